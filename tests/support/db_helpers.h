@@ -1,0 +1,35 @@
+// Small helpers that test fixtures share: running fixture statements and reading rows back.
+#pragma once
+
+#include "platform/connection.h"
+#include "platform/recordset.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace vemo::test {
+
+// Runs each statement; a failing one fails the test with the database's message.
+inline void run_statements(Connection& connection, std::initializer_list<QString> statements) {
+  for (const QString& sql : statements) {
+    EXPECT_TRUE(connection.execute(sql))
+        << sql.toStdString() << ": " << connection.error_string().toStdString();
+  }
+}
+
+// Rows of a query, columns joined with '|'.
+inline QStringList query_rows(Connection& connection, const QString& sql) {
+  auto rs = connection.open_recordset(sql);
+  QStringList result;
+  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    QStringList columns;
+    for (int i = 0; i < rs->FieldCount(); ++i) columns << rs->Text(i);
+    result << columns.join('|');
+  }
+  return result;
+}
+
+}  // namespace vemo::test
