@@ -7,7 +7,25 @@ namespace vemo {
 
 QString date_text(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString today_text() { return date_text(QDate::currentDate()); }
+namespace {
+QDate& fixed_day() {
+  static QDate day;
+  return day;
+}
+}  // namespace
+
+QDate today() {
+  if (fixed_day().isValid()) return fixed_day();
+  const QDate from_environment =
+      QDate::fromString(qEnvironmentVariable("VEMO_TODAY"), QStringLiteral("yyyy-MM-dd"));
+  return from_environment.isValid() ? from_environment : QDate::currentDate();
+}
+
+QString today_text() { return date_text(today()); }
+
+FixedToday::FixedToday(const QDate& day) : previous_(fixed_day()) { fixed_day() = day; }
+
+FixedToday::~FixedToday() { fixed_day() = previous_; }
 
 std::optional<QString> iso_date_text(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral(

@@ -150,8 +150,8 @@ class Page:
         self.sql.append([self.name, table_name, sql, ex, exe, add])
 
     def act(self, addr, act):
-        # Actions are looked up by the first cell of the edited range.
-        self.cellact.append([self.ref(addr.split(':')[0]), act])
+        # Actions are looked up by the edited range as the sheet reports it: a merged area whole.
+        self.cellact.append([self.ref(addr), act])
 
     def popup(self, addr, title, items):
         text = title + ','

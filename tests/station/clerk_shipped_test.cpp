@@ -13,6 +13,7 @@
 #include "platform/sql_text.h"
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
+#include "station/demo_data.h"
 #include "station_fixture.h"
 
 namespace vemo {
@@ -95,6 +96,8 @@ class ClerkShipped : public test::DemoStation {
   Sheet& sheet() { return session.Spreadsheet1; }
   QString text(const QString& address) { return sheet().range(address).text(); }
 
+  // The clerk works on the demo data's last day, whatever the calendar says.
+  FixedToday today_{kDemoLastDay};
   std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 

@@ -3,10 +3,12 @@
 #include "station/station_content.h"
 #include "document/cell_map.h"
 #include "document/key_template.h"
+#include "document/references.h"
 #include "platform/cell_address.h"
 #include "platform/page_template.h"
 #include "platform/recordset.h"
 #include "platform/sheet.h"
+#include "platform/sql_text.h"
 #include "reports/report_engine.h"
 #include "station_fixture.h"
 
@@ -87,6 +89,57 @@ TEST_F(StationContentTest, TemplatesLoadAndMapAddressesLieInside) {
             << page << ": " << row.exceldz << " " << row.mline << " outside " << rows << "x"
             << columns;
       }
+    }
+  }
+}
+
+// Every stored reference must read exactly as the sheet reports that cell (a merged area by its
+// whole address), or the lookups that compare the texts never find it.
+TEST_F(StationContentTest, StoredReferencesNameCellsAsTheSheetReportsThem) {
+  auto rows_of = [&](const QString& sql, const QStringList& columns) {
+    QList<QStringList> rows;
+    for (auto rs = open_query(session, session.main_conn, sql); !rs->Eof(); rs->MoveNext()) {
+      QStringList row;
+      for (const QString& column : columns) row << rs->Text(column);
+      rows << row;
+    }
+    return rows;
+  };
+  for (const QString& page : catalog_pages(session)) {
+    Sheet sheet;
+    ASSERT_TRUE(load_template(sheet, folder() + '/' + page + ".htm")) << page;
+    QStringList references;  // "where: address"
+    for (const MapRow& row : read_cell_map(session, session.main_conn, page)) {
+      references << "map exceldz: " + reference_address(row.exceldz);
+      if (!row.mline.isEmpty()) references << "map mline: " + reference_address(row.mline);
+      if (!row.zhxdz.isEmpty()) references << "map zhxdz: " + row.zhxdz;
+    }
+    for (const auto& row :
+         rows_of("select exceldz from cellact where exceldz like " + sql_quote(page + ".%"),
+                 {"exceldz"}))
+      references << "cellact: " + reference_address(row[0]);
+    for (const auto& row : rows_of(
+             "select exceldz1, exceldz2 from celldxx where exceldz1 like " + sql_quote(page + ".%"),
+             {"exceldz1", "exceldz2"})) {
+      references << "celldxx exceldz1: " + reference_address(row[0]);
+      references << "celldxx exceldz2: " + reference_address(row[1]);
+    }
+    for (const auto& row : rows_of("select exceldz from " + page + "_pop", {"exceldz"}))
+      references << "pop: " + row[0];
+    for (const auto& row :
+         rows_of("select ysthdz from bb where bbm=" + sql_quote(page), {"ysthdz"}))
+      for (const QString& address : row[0].split('*', Qt::SkipEmptyParts))
+        references << "bb ysthdz: " + address;
+
+    for (const QString& reference : references) {
+      const QString address = reference.mid(reference.indexOf(": ") + 2);
+      const Range range = sheet.range(address);
+      ASSERT_TRUE(range.valid()) << page << " " << reference;
+      EXPECT_EQ(range.address(), address)
+          << page << " " << reference << " names part of a merged area or is not upper-case";
+      EXPECT_TRUE(range.row() + range.rows() - 1 <= sheet.used_rows() &&
+                  range.column() + range.columns() - 1 <= sheet.used_columns())
+          << page << " " << reference << " lies outside the template";
     }
   }
 }
