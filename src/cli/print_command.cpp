@@ -46,6 +46,9 @@ int run_print(const Options& options, Io& io) {
                  key.isEmpty() ? params : key, options, io)) {
     return 1;
   }
+  // Read-only users do not print (the desktop disables both print commands for them).
+  if (xlsx_path.isEmpty() && session.user_right.toUpper() == QStringLiteral("R"))
+    return refuse(io, QStringLiteral("只读用户不能打印。"));
   const PrintKind kind = options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
   const QPointF offset = kind == PrintKind::Ticket && !printer.isEmpty()
                              ? read_print_offset(session, printer)

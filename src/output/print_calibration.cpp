@@ -76,8 +76,9 @@ QByteArray calibration_pdf(const QString& printer, QPointF offset_mm) {
       painter.drawLine(QPointF(x, first), QPointF(x, first + tick));
       painter.drawLine(QPointF(first, x), QPointF(first + tick, x));
     }
+    // Font sizes in the painter's millimetres.
     QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(6);
+    font.setPixelSize(2);
     painter.setFont(font);
     for (int x = first + 5; x <= last; x += 10) {
       painter.drawText(QPointF(x + 0.5, first + 7), QString::number(x));
@@ -88,7 +89,7 @@ QByteArray calibration_pdf(const QString& printer, QPointF offset_mm) {
     const QPointF centre(kCalibrationCrossMm, kCalibrationCrossMm);
     painter.drawLine(centre - QPointF(kCrossArmMm, 0), centre + QPointF(kCrossArmMm, 0));
     painter.drawLine(centre - QPointF(0, kCrossArmMm), centre + QPointF(0, kCrossArmMm));
-    font.setPointSizeF(10);
+    font.setPixelSize(4);
     painter.setFont(font);
     painter.drawText(QPointF(kCalibrationCrossMm + 20, kCalibrationCrossMm - 4),
                      QStringLiteral("打印校准页　打印机：%1").arg(printer));

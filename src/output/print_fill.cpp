@@ -10,13 +10,21 @@ namespace {
 
 const QString kExcluded = QStringLiteral("否");
 
+// Empty cells are copied too, but only up to 15 past the last filled cell of the block: the
+// copy never loses a value that follows a longer gap (a report's grouped columns have them).
 void copy_block(const Sheet& page, Sheet& print, CellPos anchor, int count) {
-  int empty = 0;
+  int last_filled = -1;
+  for (int j = count; j >= 0; --j) {
+    if (!page.value({anchor.row + j, anchor.col}).is_empty()) {
+      last_filled = j;
+      break;
+    }
+  }
+  int trailing_empty = 0;
   for (int j = 0; j <= count; ++j) {
+    if (j > last_filled && ++trailing_empty > kMaxEmptyBlockCells) return;
     const CellPos pos{anchor.row + j, anchor.col};
-    const CellValue value = page.value(pos);
-    if (value.is_empty() && ++empty > kMaxEmptyBlockCells) return;
-    print.cell(pos.row, pos.col).set_value(value);
+    print.cell(pos.row, pos.col).set_value(page.value(pos));
   }
 }
 

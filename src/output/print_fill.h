@@ -10,8 +10,8 @@ namespace vemo {
 
 class Sheet;
 
-// A block copies its empty cells too, but is left once more than this many were met: a
-// 40-line area holding three lines costs 18 cells, not 40.
+// A block copies its empty cells too, but is left once more than this many were met after its
+// last filled cell: a 40-line area holding three lines costs 18 cells, not 40.
 inline constexpr int kMaxEmptyBlockCells = 15;
 
 // Map rows marked ifout "否" keep the template's own content. A block (mline below exceldz)

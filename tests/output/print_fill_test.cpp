@@ -54,15 +54,16 @@ TEST_F(PrintFill, ABlockStopsAfterFifteenEmptyCells) {
   for (int r = 29; r <= 50; ++r) EXPECT_EQ(print.cell(r, 2).text(), "模板") << r;
 }
 
-TEST_F(PrintFill, EmptyLinesBetweenFilledOnesCountTowardsTheLimit) {
-  for (int r = 1; r <= 40; ++r) print.cell(r, 3).set_value("模板");
+TEST_F(PrintFill, ValuesAfterALongGapAreStillCopied) {
+  // A report's grouped column shows its value once per group: long runs of empty cells.
+  for (int r = 1; r <= 60; ++r) print.cell(r, 3).set_value("模板");
   page.cell(1, 3).set_value("1");
-  page.cell(17, 3).set_value("17");  // after exactly 15 empties: still copied
-  page.cell(34, 3).set_value("34");  // 16 more empties before it: the block was left
-  fill_print_template({map_row("C1", "C40")}, page, print);
-  EXPECT_EQ(print.cell(17, 3).text(), "17");
-  EXPECT_EQ(print.cell(33, 3).text(), "模板");
-  EXPECT_EQ(print.cell(34, 3).text(), "模板");
+  page.cell(34, 3).set_value("34");  // after 32 empty cells
+  fill_print_template({map_row("C1", "C60")}, page, print);
+  EXPECT_EQ(print.cell(20, 3).text(), "");
+  EXPECT_EQ(print.cell(34, 3).text(), "34");
+  EXPECT_EQ(print.cell(49, 3).text(), "");  // the 15th empty cell after the last value
+  EXPECT_EQ(print.cell(50, 3).text(), "模板");
 }
 
 TEST_F(PrintFill, FirstBlockRowIsTheTopmostBlockStart) {

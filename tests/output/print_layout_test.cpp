@@ -4,6 +4,8 @@
 
 #include "platform/sheet.h"
 
+#include <QRectF>
+
 #include <gtest/gtest.h>
 
 namespace vemo {
