@@ -84,6 +84,9 @@ class CupsQueue : public ::testing::Test {
   void SetUp() override {
     if (!skip_.isEmpty()) GTEST_SKIP() << skip_.toStdString();
   }
+  void TearDown() override {
+    for (const QString& file : spooled_) QFile::remove(file);
+  }
 
   static bool scheduler_running() {
     return run_program("lpstat", {"-r"}).out.contains("scheduler is running");
@@ -97,7 +100,7 @@ class CupsQueue : public ::testing::Test {
   }
 
   // The PDF cups-pdf wrote for the job (in the home folder of the job's user).
-  static QString spooled_pdf(int job) {
+  QString spooled_pdf(int job) {
     const QDir folder(QString::fromLocal8Bit(getpwuid(geteuid())->pw_dir) + QStringLiteral("/PDF"));
     const QString suffix = QStringLiteral("-job_%1.pdf").arg(job);
     QElapsedTimer waited;
@@ -106,8 +109,10 @@ class CupsQueue : public ::testing::Test {
       for (const QFileInfo& file : folder.entryInfoList({"*" + suffix}, QDir::Files)) {
         // Complete once the spooler lists the job as finished.
         if (run_program("lpstat", {"-W", "completed", queue_}).out.contains(
-                QStringLiteral("%1-%2").arg(queue_).arg(job)))
+                QStringLiteral("%1-%2").arg(queue_).arg(job))) {
+          spooled_ << file.absoluteFilePath();
           return file.absoluteFilePath();
+        }
       }
       QThread::msleep(250);
     }
@@ -120,6 +125,7 @@ class CupsQueue : public ::testing::Test {
   }
 
   QTemporaryDir out;
+  QStringList spooled_;
   static inline QString skip_;
   static inline QString queue_;
   static inline std::unique_ptr<QProcess> cupsd_;
@@ -147,7 +153,9 @@ QPointF cross_centre_mm(const QImage& image) {
   return {(col_sum / cols + 0.5) / kPixelsPerMm, (row_sum / rows + 0.5) / kPixelsPerMm};
 }
 
-TEST_F(CupsQueue, TicketIsSpooledAsOneA4Page) {
+// One test: its own scheduler, started and stopped around it, is not shared with a test that
+// ctest runs at the same time.
+TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   const test::Run run = run_cli(QStringList{"print", station(), "货物运单", "--key",
                                             "CD261211001", "--ticket", "--printer", queue_} +
                                 kAdmin);
@@ -165,9 +173,7 @@ TEST_F(CupsQueue, TicketIsSpooledAsOneA4Page) {
   for (int y = 0; y < image.height(); y += 2)
     for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
   EXPECT_GT(dark, 200);
-}
 
-TEST_F(CupsQueue, OffsetMovesTheCalibrationCross) {
   QPointF centres[2];
   const QPointF offsets[2] = {{0, 0}, {5, 3}};
   for (int i = 0; i < 2; ++i) {
@@ -176,9 +182,9 @@ TEST_F(CupsQueue, OffsetMovesTheCalibrationCross) {
                     QString::number(offsets[i].x()), "--dy", QString::number(offsets[i].y())} +
         kAdmin);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    const QString pdf = spooled_pdf(job_of(run));
-    ASSERT_FALSE(pdf.isEmpty());
-    centres[i] = cross_centre_mm(raster(pdf, out.filePath(QStringLiteral("cal%1").arg(i))));
+    const QString calibration = spooled_pdf(job_of(run));
+    ASSERT_FALSE(calibration.isEmpty());
+    centres[i] = cross_centre_mm(raster(calibration, out.filePath(QStringLiteral("cal%1").arg(i))));
   }
   // Where the page says, and moved by exactly the offset.
   EXPECT_NEAR(centres[0].x(), 50, 0.5);
