@@ -55,8 +55,9 @@ struct Station {
     log_in(session, input);
     session.set_conn = open_connection(session, session.set_db_path);
     // The report's detail block reaches 1,000 lines.
-    session.set_conn.jet->execute(QStringLiteral("update %1 set mline=replace(mline, '404', '1004')")
-                                      .arg(sql_identifier(kReport)));
+    session.set_conn.jet->execute(
+        QStringLiteral("update %1 set mline=replace(mline, '404', '1004')")
+            .arg(sql_identifier(kReport)));
     fill_waybill();
     fill_report();
   }
@@ -136,7 +137,8 @@ double median_ms(QByteArray (*work)(), int runs = 5) {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(work());
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -40,10 +40,9 @@ const Command kCommands[] = {
      "在已有的 PostgreSQL 数据库中建立主数据库的表并复制全部数据（网络运行）", run_serve},
 };
 
-const QStringList kValuedOptions = {"user", "password", "out",        "params", "png",
-                                    "demo", "seed",     "station",    "db",     "host",
-                                    "port", "db-user",  "db-password", "key",   "pdf",
-                                    "printer", "xlsx",  "dx",          "dy"};
+const QStringList kValuedOptions = {
+    "user", "password", "out",         "params", "png", "demo",    "seed", "station", "db", "host",
+    "port", "db-user",  "db-password", "key",    "pdf", "printer", "xlsx", "dx",      "dy"};
 
 // Commands that draw pages: they need fonts and a platform plugin.
 bool draws(const char* command) {

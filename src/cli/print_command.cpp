@@ -5,10 +5,10 @@
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "output/cups_printing.h"
+#include "output/output_file.h"
 #include "output/pdf_output.h"
 #include "output/print_calibration.h"
 #include "output/print_job.h"
-#include "output/output_file.h"
 #include "output/xlsx_output.h"
 
 namespace vemo::cli {
@@ -33,7 +33,8 @@ int hand_to_printer(Io& io, const QByteArray& pdf, const QString& printer, const
 int run_print(const Options& options, Io& io) {
   const QString key = options.value(QStringLiteral("key"));
   const QString params = options.value(QStringLiteral("params"));
-  if (!key.isEmpty() && !params.isEmpty()) return refuse(io, QStringLiteral("--key 与 --params 只能给一个"));
+  if (!key.isEmpty() && !params.isEmpty())
+    return refuse(io, QStringLiteral("--key 与 --params 只能给一个"));
   const QString pdf_path = options.value(QStringLiteral("pdf"));
   const QString printer = options.value(QStringLiteral("printer"));
   const QString xlsx_path = options.value(QStringLiteral("xlsx"));
@@ -49,7 +50,8 @@ int run_print(const Options& options, Io& io) {
   // Read-only users do not print (the desktop disables both print commands for them).
   if (xlsx_path.isEmpty() && session.user_right.toUpper() == QStringLiteral("R"))
     return refuse(io, QStringLiteral("只读用户不能打印。"));
-  const PrintKind kind = options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
+  const PrintKind kind =
+      options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
   const QPointF offset = kind == PrintKind::Ticket && !printer.isEmpty()
                              ? read_print_offset(session, printer)
                              : QPointF();

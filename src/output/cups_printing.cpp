@@ -64,8 +64,9 @@ PrintJobResult send_pdf_to_printer(const QByteArray& pdf, const QString& printer
   int option_count = 0;
   if (scaling == Scaling::Exact)
     option_count = cupsAddOption("print-scaling", "none", option_count, &options);
-  result.job_id = cupsPrintFile(queue.toUtf8().constData(), QFile::encodeName(file.fileName()).constData(),
-                                title.toUtf8().constData(), option_count, options);
+  result.job_id =
+      cupsPrintFile(queue.toUtf8().constData(), QFile::encodeName(file.fileName()).constData(),
+                    title.toUtf8().constData(), option_count, options);
   cupsFreeOptions(option_count, options);
   if (result.job_id <= 0) {
     result.job_id = 0;
@@ -73,7 +74,8 @@ PrintJobResult send_pdf_to_printer(const QByteArray& pdf, const QString& printer
                        .arg(queue, QString::fromUtf8(cupsLastErrorString()));
     log_skip(QStringLiteral("print"), title, result.error);
   } else {
-    log_debug(QStringLiteral("print"), QStringLiteral("job %1 on %2").arg(result.job_id).arg(queue));
+    log_debug(QStringLiteral("print"),
+              QStringLiteral("job %1 on %2").arg(result.job_id).arg(queue));
   }
   return result;
 }

@@ -9,10 +9,11 @@
 namespace vemo {
 
 void install_font_substitutions() {
-  const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Micro Hei")};
+  const QStringList song = {QStringLiteral("AR PL UMing CN"),
+                            QStringLiteral("WenQuanYi Micro Hei")};
   const QStringList hei = {QStringLiteral("WenQuanYi Micro Hei")};
-  for (const QString& name :
-       {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"), QStringLiteral("NSimSun")})
+  for (const QString& name : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                              QStringLiteral("新宋体"), QStringLiteral("NSimSun")})
     QFont::insertSubstitutions(name, song);
   for (const QString& name : {QStringLiteral("黑体"), QStringLiteral("SimHei")})
     QFont::insertSubstitutions(name, hei);

@@ -52,7 +52,8 @@ bool replace_output_file(const QString& temporary, const QString& path, QString*
     QFile::remove(temporary);
     return fail(path, QStringLiteral("临时文件无法同步"), error);
   }
-  if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+  if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+      0) {
     QFile::remove(temporary);
     return fail(path, QString::fromLocal8Bit(strerror(errno)), error);
   }

@@ -36,7 +36,8 @@ QPointF read_print_offset(Session& session, const QString& printer) {
 bool save_print_offset(Session& session, const QString& printer, QPointF offset_mm) {
   Connection* db = session.set_conn.jet.get();
   if (db == nullptr || !db->is_open() || !ensure_table(*db)) {
-    log_skip(QStringLiteral("print offset"), printer, QStringLiteral("settings database not writable"));
+    log_skip(QStringLiteral("print offset"), printer,
+             QStringLiteral("settings database not writable"));
     return false;
   }
   const QString sql = QStringLiteral("insert or replace into print_offset values (%1, %2, %3)")
@@ -56,10 +57,10 @@ QByteArray calibration_pdf(const QString& printer, QPointF offset_mm) {
   {
     QPdfWriter writer(&buffer);
     writer.setTitle(QStringLiteral("打印校准页"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm,
-                                               kPageMarginMm),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                    QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) return {};
     // Millimetres from the paper's top-left corner (the painter starts at the margin).
@@ -93,9 +94,9 @@ QByteArray calibration_pdf(const QString& printer, QPointF offset_mm) {
     painter.setFont(font);
     painter.drawText(QPointF(kCalibrationCrossMm + 20, kCalibrationCrossMm - 4),
                      QStringLiteral("打印校准页　打印机：%1").arg(printer));
-    painter.drawText(QPointF(kCalibrationCrossMm + 20, kCalibrationCrossMm + 2),
-                     QStringLiteral("十字中心应距纸张左边 %1 毫米、上边 %1 毫米")
-                         .arg(kCalibrationCrossMm));
+    painter.drawText(
+        QPointF(kCalibrationCrossMm + 20, kCalibrationCrossMm + 2),
+        QStringLiteral("十字中心应距纸张左边 %1 毫米、上边 %1 毫米").arg(kCalibrationCrossMm));
     painter.drawText(QPointF(kCalibrationCrossMm + 20, kCalibrationCrossMm + 8),
                      QStringLiteral("当前偏移：水平 %1 毫米，垂直 %2 毫米")
                          .arg(offset_mm.x(), 0, 'f', 1)

@@ -47,10 +47,11 @@ PrintLayout lay_out_print(const Sheet& sheet, const PrintOptions& options) {
   for (int c = layout.area.left; c <= layout.area.right; ++c) width_px += sheet.column_width(c);
   const QMarginsF margins(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm);
   const QPageSize a4(QPageSize::A4);
-  const double portrait_width_pt = a4.size(QPageSize::Point).width() - 2 * kPageMarginMm * kPointsPerMm;
+  const double portrait_width_pt =
+      a4.size(QPageSize::Point).width() - 2 * kPageMarginMm * kPointsPerMm;
   const bool landscape = width_px * kPointsPerPixel > portrait_width_pt;
-  layout.page = QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                            margins, QPageLayout::Millimeter);
+  layout.page = QPageLayout(a4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                            QPageLayout::Millimeter);
   const QRectF paint_pt = layout.page.paintRect(QPageLayout::Point);
   layout.points_per_pixel = kPointsPerPixel;
   if (width_px * kPointsPerPixel > paint_pt.width())

@@ -16,7 +16,8 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kPageNumberPoints = 9;
 
-void paint_page(QPainter& painter, const CellPainter& cells, const PrintLayout& layout, const PrintPage& page, double dpi) {
+void paint_page(QPainter& painter, const CellPainter& cells, const PrintLayout& layout,
+                const PrintPage& page, double dpi) {
   painter.save();
   const double mm = dpi / kMmPerInch;
   painter.translate(layout.offset_mm.x() * mm, layout.offset_mm.y() * mm);
@@ -45,7 +46,8 @@ bool render_print(const Sheet& sheet, const PrintLayout& layout, QPagedPaintDevi
   device.setPageLayout(layout.page);
   QPainter painter;
   if (!painter.begin(&device)) {
-    log_skip(QStringLiteral("print"), sheet.name(), QStringLiteral("the device cannot be painted on"));
+    log_skip(QStringLiteral("print"), sheet.name(),
+             QStringLiteral("the device cannot be painted on"));
     return false;
   }
   painter.setRenderHint(QPainter::TextAntialiasing);

@@ -34,7 +34,8 @@ void print_sheet(Session& session, Sheet& sheet, const QString& mode,
   }
 }
 
-void print_command(Session& session, PrintKind kind, PrintSource source, PrintPresenter& presenter) {
+void print_command(Session& session, PrintKind kind, PrintSource source,
+                   PrintPresenter& presenter) {
   Sheet& sheet = session.Spreadsheet1;
   if (source == PrintSource::Button) {
     if (session.prompts->confirm(kSaveBeforePrint, QString(), PromptIcon::Question))

@@ -85,7 +85,8 @@ class FormatCache {
     if (format.font.bold) format_set_bold(made);
     if (format.font.italic) format_set_italic(made);
     format_set_font_color(made, xlsx_color(format.font.color, LXW_COLOR_BLACK));
-    if (const uint8_t h = xlsx_halign(format.halign); h != LXW_ALIGN_NONE) format_set_align(made, h);
+    if (const uint8_t h = xlsx_halign(format.halign); h != LXW_ALIGN_NONE)
+      format_set_align(made, h);
     format_set_align(made, xlsx_valign(format.valign));
     if (format.wrap) format_set_text_wrap(made);
     if (!format.background.isEmpty()) {
@@ -190,7 +191,8 @@ void write_sheet(lxw_workbook* workbook, const Sheet& sheet, const PrintLayout& 
   worksheet_set_margins(ws, inch, inch, inch, inch);
   worksheet_fit_to_pages(ws, 1, 0);
   if (options.heading_first > 0 && options.heading_last >= options.heading_first)
-    worksheet_repeat_rows(ws, lxw_row_t(options.heading_first - 1), lxw_row_t(options.heading_last - 1));
+    worksheet_repeat_rows(ws, lxw_row_t(options.heading_first - 1),
+                          lxw_row_t(options.heading_last - 1));
   if (layout.page_numbers) worksheet_set_footer(ws, "&C第 &P 页 共 &N 页");
 }
 

@@ -7,12 +7,12 @@
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
+#include "output/xlsx_output.h"
 #include "platform/view/grid_view.h"
 #include "session/window_commands.h"
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
 #include "sheet/reconciliation.h"
-#include "output/xlsx_output.h"
 #include "ui/company_logo.h"
 #include "ui/print_preview.h"
 #include "ui/twips.h"
@@ -210,8 +210,8 @@ void MainWindow::print_from(PrintKind kind, PrintSource source) {
 
 void MainWindow::save_page_as_xlsx() {
   const Sheet& page = session_.Spreadsheet1;
-  const QString path =
-      choose_xlsx_path(QDir(session_.station_folder).filePath(page.name() + QStringLiteral(".xlsx")));
+  const QString path = choose_xlsx_path(
+      QDir(session_.station_folder).filePath(page.name() + QStringLiteral(".xlsx")));
   if (path.isEmpty()) return;
   QString error;
   const std::unique_ptr<PrintJob> job =

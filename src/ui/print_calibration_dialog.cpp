@@ -44,10 +44,11 @@ PrintCalibrationDialog::PrintCalibrationDialog(Session& session, QWidget* parent
   form->addRow(QStringLiteral("打印机："), printers);
   form->addRow(QStringLiteral("水平偏移（向右为正）："), dx);
   form->addRow(QStringLiteral("垂直偏移（向下为正）："), dy);
-  auto* hint = new QLabel(QStringLiteral("票据打印按打印机移动打印位置。打印校准页，量出十字中心到纸张"
-                                         "左边和上边的距离，与 %1 毫米之差即为偏移。")
-                              .arg(kCalibrationCrossMm),
-                          this);
+  auto* hint =
+      new QLabel(QStringLiteral("票据打印按打印机移动打印位置。打印校准页，量出十字中心到纸张"
+                                "左边和上边的距离，与 %1 毫米之差即为偏移。")
+                     .arg(kCalibrationCrossMm),
+                 this);
   hint->setWordWrap(true);
   auto* buttons = new QDialogButtonBox(this);
   save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
@@ -79,7 +80,8 @@ void PrintCalibrationDialog::save_offset() {
   if (save_print_offset(session_, printers->currentText(), QPointF(dx->value(), dy->value()))) {
     session_.prompts->tell(QStringLiteral("打印校准已保存。"));
   } else {
-    session_.prompts->tell(QStringLiteral("打印校准没有保存。"), windowTitle(), PromptIcon::Exclamation);
+    session_.prompts->tell(QStringLiteral("打印校准没有保存。"), windowTitle(),
+                           PromptIcon::Exclamation);
   }
 }
 

@@ -56,9 +56,8 @@ class CupsQueue : public ::testing::Test {
       }
     }
     queue_ = QStringLiteral("vemo_test_%1").arg(getpid());
-    const test::Run added = run_program(
-        "lpadmin", {"-p", queue_, "-E", "-v", "cups-pdf:/", "-P",
-                    "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
+    const test::Run added = run_program("lpadmin", {"-p", queue_, "-E", "-v", "cups-pdf:/", "-P",
+                                                    "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
     if (added.code != 0) {
       skip_ = QStringLiteral("无法添加打印队列：") + added.err;
       return;
@@ -108,8 +107,8 @@ class CupsQueue : public ::testing::Test {
     while (waited.elapsed() < 60000) {
       for (const QFileInfo& file : folder.entryInfoList({"*" + suffix}, QDir::Files)) {
         // Complete once the spooler lists the job as finished.
-        if (run_program("lpstat", {"-W", "completed", queue_}).out.contains(
-                QStringLiteral("%1-%2").arg(queue_).arg(job))) {
+        if (run_program("lpstat", {"-W", "completed", queue_})
+                .out.contains(QStringLiteral("%1-%2").arg(queue_).arg(job))) {
           spooled_ << file.absoluteFilePath();
           return file.absoluteFilePath();
         }
@@ -120,7 +119,8 @@ class CupsQueue : public ::testing::Test {
   }
 
   static QImage raster(const QString& pdf, const QString& prefix) {
-    run_program("pdftoppm", {"-r", QString::number(kRasterDpi), "-gray", "-singlefile", pdf, prefix});
+    run_program("pdftoppm",
+                {"-r", QString::number(kRasterDpi), "-gray", "-singlefile", pdf, prefix});
     return QImage(prefix + ".pgm");
   }
 
@@ -156,8 +156,8 @@ QPointF cross_centre_mm(const QImage& image) {
 // One test: its own scheduler, started and stopped around it, is not shared with a test that
 // ctest runs at the same time.
 TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
-  const test::Run run = run_cli(QStringList{"print", station(), "货物运单", "--key",
-                                            "CD261211001", "--ticket", "--printer", queue_} +
+  const test::Run run = run_cli(QStringList{"print", station(), "货物运单", "--key", "CD261211001",
+                                            "--ticket", "--printer", queue_} +
                                 kAdmin);
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
   const int job = job_of(run);
@@ -165,7 +165,8 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   const QString pdf = spooled_pdf(job);
   ASSERT_FALSE(pdf.isEmpty()) << "job " << job << " was not written";
   EXPECT_EQ(test::pdf_info(pdf, "Pages"), "1");
-  EXPECT_TRUE(test::pdf_info(pdf, "Page size").contains("(A4)")) << test::pdf_info(pdf, "Page size").toStdString();
+  EXPECT_TRUE(test::pdf_info(pdf, "Page size").contains("(A4)"))
+      << test::pdf_info(pdf, "Page size").toStdString();
   // Something is printed: the page is not blank.
   const QImage image = raster(pdf, out.filePath("ticket"));
   ASSERT_FALSE(image.isNull());
@@ -177,10 +178,10 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   QPointF centres[2];
   const QPointF offsets[2] = {{0, 0}, {5, 3}};
   for (int i = 0; i < 2; ++i) {
-    const test::Run run = run_cli(
-        QStringList{"calibrate", station(), "--printer", queue_, "--dx",
-                    QString::number(offsets[i].x()), "--dy", QString::number(offsets[i].y())} +
-        kAdmin);
+    const test::Run run = run_cli(QStringList{"calibrate", station(), "--printer", queue_, "--dx",
+                                              QString::number(offsets[i].x()), "--dy",
+                                              QString::number(offsets[i].y())} +
+                                  kAdmin);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QString calibration = spooled_pdf(job_of(run));
     ASSERT_FALSE(calibration.isEmpty());
@@ -192,8 +193,9 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   EXPECT_NEAR(centres[1].x() - centres[0].x(), 5, 0.5);
   EXPECT_NEAR(centres[1].y() - centres[0].y(), 3, 0.5);
   // The offset was stored for the printer: asked again without one, it is shown.
-  const test::Run shown =
-      run_cli(QStringList{"calibrate", station(), "--printer", queue_, "--pdf", out.filePath("c.pdf")} + kAdmin);
+  const test::Run shown = run_cli(
+      QStringList{"calibrate", station(), "--printer", queue_, "--pdf", out.filePath("c.pdf")} +
+      kAdmin);
   EXPECT_TRUE(shown.out.contains("水平偏移 5 毫米，垂直偏移 3 毫米")) << shown.out.toStdString();
 }
 

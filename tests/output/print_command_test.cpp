@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <pugixml.hpp>
 #include <zip.h>
+#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -192,8 +192,7 @@ TEST_F(PrintCommand, RefusalsExitWithAMessageAndWriteNothing) {
     QString message;
   } cases[] = {
       {{"print", station(), "货物运单", "--key", kWaybill}, "--pdf"},
-      {{"print", station(), "货物运单", "--key", kWaybill, "--params", "x", "--pdf", pdf},
-       "--key"},
+      {{"print", station(), "货物运单", "--key", kWaybill, "--params", "x", "--pdf", pdf}, "--key"},
       {{"print", station(), "没有的页面", "--pdf", pdf}, "没有这个页面"},
       // Reports have no ticket form.
       {{"print", station(), kDetailReport, "--ticket", "--pdf", pdf}, "找不到打印模板"},
@@ -205,8 +204,8 @@ TEST_F(PrintCommand, RefusalsExitWithAMessageAndWriteNothing) {
     EXPECT_EQ(run.code, 1) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
-  const test::Run reader =
-      run_cli({"print", station(), "货物运单", "--pdf", pdf, "--user", "王强", "--password", "wq2026"});
+  const test::Run reader = run_cli(
+      {"print", station(), "货物运单", "--pdf", pdf, "--user", "王强", "--password", "wq2026"});
   EXPECT_EQ(reader.code, 1);
   EXPECT_TRUE(reader.err.contains("只读用户不能打印")) << reader.err.toStdString();
   EXPECT_FALSE(QFile::exists(pdf));

@@ -1,6 +1,6 @@
 // Pages of a printed sheet: orientation, scale, page breaks, repeated heading rows.
-#include "output/print_job.h"
 #include "output/print_layout.h"
+#include "output/print_job.h"
 
 #include "platform/sheet.h"
 
@@ -43,17 +43,17 @@ TEST(PrintLayout, LongSheetsBreakBetweenRowsAndRepeatTheHeadings) {
   Sheet sheet;
   columns(sheet, 8, 80);
   for (int r = 1; r <= 200; ++r) sheet.set_row_height(r, 24);
-  sheet.merge({1, 1, 2, 8});      // a two-row title
-  sheet.merge({60, 1, 64, 1});    // a merged block the breaks must go around
+  sheet.merge({1, 1, 2, 8});    // a two-row title
+  sheet.merge({60, 1, 64, 1});  // a merged block the breaks must go around
   sheet.cell(200, 1).set_value("合计");
   PrintOptions options;
   options.heading_first = 3;
   options.heading_last = 4;
   const PrintLayout layout = lay_out_print(sheet, options);
   ASSERT_GT(layout.pages.size(), 3u);
-  const double room = (layout.page.paintRect(QPageLayout::Point).height() -
-                       kPageNumberRoomMm * 72 / 25.4) /
-                      layout.points_per_pixel;
+  const double room =
+      (layout.page.paintRect(QPageLayout::Point).height() - kPageNumberRoomMm * 72 / 25.4) /
+      layout.points_per_pixel;
   int next = 1;
   for (std::size_t i = 0; i < layout.pages.size(); ++i) {
     const PrintPage& page = layout.pages[i];

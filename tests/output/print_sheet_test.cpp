@@ -5,9 +5,9 @@
 #include "output/fonts.h"
 #include "output/pdf_output.h"
 #include "output/print_calibration.h"
-#include "users/confirmation.h"
 #include "output_tools.h"
 #include "support/document_fixture.h"
+#include "users/confirmation.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,8 @@ class PrintSheet : public test::DocumentFixture {
     put("M2", "'CD7001");
     put("B3", "成都机械厂");
     put("C9", "页面文字");
-    for (int line = 1; line <= 3; ++line) put(QStringLiteral("B%1").arg(19 + line), QStringLiteral("'货%1").arg(line));
+    for (int line = 1; line <= 3; ++line)
+      put(QStringLiteral("B%1").arg(19 + line), QStringLiteral("'货%1").arg(line));
   }
 
   QString pdf_file_text(const QByteArray& pdf) {
@@ -126,7 +127,8 @@ TEST_F(PrintSheet, FailuresAreSaidInsteadOfDone) {
   QFile::remove(QDir(dir.path()).filePath(kOrdinaryPrintFolder + "/货物运单.htm"));
   print_sheet(session, sheet(), "PrintPreview", kOrdinaryPrintFolder, jobs);
   ASSERT_EQ(prompts->shown().size(), 1u);
-  EXPECT_TRUE(prompts->shown()[0].text.startsWith("找不到打印模板：")) << prompts->shown()[0].text.toStdString();
+  EXPECT_TRUE(prompts->shown()[0].text.startsWith("找不到打印模板："))
+      << prompts->shown()[0].text.toStdString();
   EXPECT_FALSE(jobs.titles.contains("preview 货物运单"));
 }
 
@@ -141,15 +143,31 @@ TEST_F(PrintSheet, CommandsAskSaveAndConfirmBeforePrinting) {
     bool saved;
   } cases[] = {
       // Buttons ask; No prints the page as shown without saving; the confirmation is asked.
-      {PrintKind::Ordinary, PrintSource::Button, {PromptAnswer::No, PromptAnswer::No}, true,
-       {kSaveBeforePrint, kConfirmQuestion, kPrintDone}, false},
-      {PrintKind::Ticket, PrintSource::Button, {PromptAnswer::Yes, PromptAnswer::No}, true,
-       {kSaveBeforePrint, kConfirmQuestion, kPrintDone}, true},
+      {PrintKind::Ordinary,
+       PrintSource::Button,
+       {PromptAnswer::No, PromptAnswer::No},
+       true,
+       {kSaveBeforePrint, kConfirmQuestion, kPrintDone},
+       false},
+      {PrintKind::Ticket,
+       PrintSource::Button,
+       {PromptAnswer::Yes, PromptAnswer::No},
+       true,
+       {kSaveBeforePrint, kConfirmQuestion, kPrintDone},
+       true},
       // The menu saves unasked when the page has unsaved edits, and only then.
-      {PrintKind::Ordinary, PrintSource::Menu, {PromptAnswer::No}, false,
-       {kConfirmQuestion, kPrintDone}, true},
-      {PrintKind::Ticket, PrintSource::Menu, {PromptAnswer::No}, true,
-       {kConfirmQuestion, kPrintDone}, false},
+      {PrintKind::Ordinary,
+       PrintSource::Menu,
+       {PromptAnswer::No},
+       false,
+       {kConfirmQuestion, kPrintDone},
+       true},
+      {PrintKind::Ticket,
+       PrintSource::Menu,
+       {PromptAnswer::No},
+       true,
+       {kConfirmQuestion, kPrintDone},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(&c - cases));

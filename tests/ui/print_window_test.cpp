@@ -18,8 +18,8 @@ class PrintWindowTest : public FrameFixture {};
 TEST_F(PrintWindowTest, OrdinaryPrintAsksThenPreviewsThenSaysDone) {
   MainWindow* form1 = start_and_log_in(kWriter, kWriterPassword);
   ASSERT_TRUE(form1);
-  auto numbers = open_query(session(), session().main_conn,
-                            "select ysth from yswtd1 order by ysth");
+  auto numbers =
+      open_query(session(), session().main_conn, "select ysth from yswtd1 order by ysth");
   ASSERT_FALSE(numbers->Eof());
   const QString ysth = numbers->Text(0);
   numbers->Close();
