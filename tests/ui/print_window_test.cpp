@@ -3,10 +3,14 @@
 #include "ui_fixture.h"
 
 #include "data/connections.h"
+#include "output/print_calibration.h"
 #include "output/print_sheet.h"
 #include "platform/view/grid_view.h"
+#include "ui/print_calibration_dialog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 
@@ -74,6 +78,28 @@ TEST_F(PrintWindowTest, ReadOnlyUsersCannotPrintButMaySaveAnExcelFile) {
   EXPECT_TRUE(QFile::exists(path));
   ASSERT_FALSE(prompts->texts().isEmpty());
   EXPECT_TRUE(prompts->texts().last().startsWith("已保存：")) << prompts->texts().last();
+}
+
+TEST_F(PrintWindowTest, CalibrationDialogStoresTheOffsetPerPrinter) {
+  ASSERT_TRUE(start_and_log_in(kAdmin, kAdminPassword));
+  ASSERT_TRUE(save_print_offset(session(), "票据机", QPointF(-1.5, 2)));
+  PrintCalibrationDialog dialog(session(), nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "打印校准");
+  // The machine's own queues do not matter here: two named ones stand in for them.
+  dialog.printers->clear();
+  dialog.printers->addItems({"甲", "票据机"});
+  dialog.save->setEnabled(true);
+  dialog.printers->setCurrentText("票据机");
+  EXPECT_DOUBLE_EQ(dialog.dx->value(), -1.5);
+  EXPECT_DOUBLE_EQ(dialog.dy->value(), 2);
+  dialog.printers->setCurrentText("甲");
+  EXPECT_DOUBLE_EQ(dialog.dx->value(), 0);
+  dialog.dx->setValue(3.5);
+  dialog.dy->setValue(-0.5);
+  dialog.save->click();
+  EXPECT_EQ(read_print_offset(session(), "甲"), QPointF(3.5, -0.5));
+  EXPECT_EQ(read_print_offset(session(), "票据机"), QPointF(-1.5, 2));
+  EXPECT_EQ(prompts->texts().last(), "打印校准已保存。");
 }
 
 }  // namespace
