@@ -1,5 +1,6 @@
 // vemo-cli: station work from the command line.
 #include "cli/commands.h"
+#include "output/fonts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -25,15 +26,31 @@ const Command kCommands[] = {
     {"render",
      "render 站点文件夹 页面 [--params 参数文本] --user 用户名 --password 密码 --png 文件.png",
      "把页面（给出参数时先填写）画成 PNG 图片", run_render},
+    {"print",
+     "print 站点文件夹 页面 [--key 编号 | --params 参数文本] [--ticket] (--pdf 文件.pdf | "
+     "--printer 打印机 | --xlsx 文件.xlsx) --user 用户名 --password 密码",
+     "按打印模板填写页面（--ticket 为票据打印），输出 PDF、Excel 文件或交给打印机", run_print},
+    {"calibrate",
+     "calibrate 站点文件夹 --printer 打印机 [--dx 毫米 --dy 毫米] [--pdf 文件.pdf] --user 用户名 "
+     "--password 密码",
+     "保存打印机的票据打印偏移并打印校准页（或写成 PDF）", run_calibrate},
     {"serve",
      "serve 站点文件夹 --db 数据库名 [--host 服务器] [--port 端口] [--db-user 数据库用户 "
      "--db-password 数据库密码] [--replace] --user 管理员 --password 密码",
      "在已有的 PostgreSQL 数据库中建立主数据库的表并复制全部数据（网络运行）", run_serve},
 };
 
-const QStringList kValuedOptions = {"user", "password", "out",        "params", "png",
-                                    "demo", "seed",     "station",    "db",     "host",
-                                    "port", "db-user",  "db-password"};
+const QStringList kValuedOptions = {
+    "user", "password", "out",         "params", "png", "demo",    "seed", "station", "db", "host",
+    "port", "db-user",  "db-password", "key",    "pdf", "printer", "xlsx", "dx",      "dy"};
+
+// Commands that draw pages: they need fonts and a platform plugin.
+bool draws(const char* command) {
+  for (const char* name : {"render", "print", "calibrate"}) {
+    if (qstrcmp(command, name) == 0) return true;
+  }
+  return false;
+}
 
 void print_usage(QTextStream& stream) {
   stream << QStringLiteral(
@@ -59,12 +76,12 @@ const Command* find_command(const QString& name) {
 int main(int argc, char** argv) {
   using namespace vemo::cli;
   // Drawing needs fonts and a platform plugin; without a display the offscreen one serves.
-  const bool draws = argc > 1 && qstrcmp(argv[1], "render") == 0;
   std::unique_ptr<QCoreApplication> holder;
-  if (draws) {
+  if (argc > 1 && draws(argv[1])) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     holder = std::make_unique<QGuiApplication>(argc, argv);
     QGuiApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei")));
+    vemo::install_font_substitutions();
   } else {
     holder = std::make_unique<QCoreApplication>(argc, argv);
   }

@@ -1,4 +1,5 @@
 // vemo [STATION_FOLDER]: the desktop application on one station folder (default: here).
+#include "output/fonts.h"
 #include "ui/frame_window.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("vemo"));
   QApplication::setApplicationVersion(QStringLiteral(VEMO_VERSION));
   QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 10));
+  vemo::install_font_substitutions();
 
   const QStringList args = QApplication::arguments().mid(1);
   if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {

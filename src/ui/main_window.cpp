@@ -7,16 +7,20 @@
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
+#include "output/xlsx_output.h"
 #include "platform/view/grid_view.h"
 #include "session/window_commands.h"
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
 #include "sheet/reconciliation.h"
 #include "ui/company_logo.h"
+#include "ui/print_preview.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -66,6 +70,10 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   QPalette palette = canvas()->palette();
   palette.setColor(QPalette::Window, QColor(0xd8, 0xe4, 0xf0));
   canvas()->setPalette(palette);
+  choose_xlsx_path = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("另存为Excel"), suggested,
+                                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+  };
   build_controls();
   build_menus();
   connect_page();
@@ -179,13 +187,41 @@ void MainWindow::button_clicked(int number) {
     case 4:
       on_browse_button(session_, BrowseStep::Next);
       break;
+    case 5:
+    case 6:
+      // The print buttons ask whether to save first; their menu items do not.
+      if (bottom_button_enabled(session_.form1, number))
+        print_from(number == 5 ? PrintKind::Ordinary : PrintKind::Ticket, PrintSource::Button);
+      return;
     default:
-      // 普通打印, 票据打印 and 数据确认 run the commands of their menu items.
+      // 数据确认 runs the command of its menu item.
       if (const QString item = bottom_button_menu_item(number); !item.isEmpty())
         run_menu_item(item);
       return;
   }
   sync_from_model();
+}
+
+void MainWindow::print_from(PrintKind kind, PrintSource source) {
+  PreviewPresenter presenter(this);
+  print_command(session_, kind, source, presenter);
+  sync_from_model();
+}
+
+void MainWindow::save_page_as_xlsx() {
+  const Sheet& page = session_.Spreadsheet1;
+  const QString path = choose_xlsx_path(
+      QDir(session_.station_folder).filePath(page.name() + QStringLiteral(".xlsx")));
+  if (path.isEmpty()) return;
+  QString error;
+  const std::unique_ptr<PrintJob> job =
+      prepare_print_job(session_, page, PrintKind::Ordinary, QPointF(), &error);
+  if (job && write_print_xlsx(job->sheet, job->layout, job->options, path, &error)) {
+    session_.prompts->tell(QStringLiteral("已保存：") + QDir::toNativeSeparators(path));
+  } else {
+    session_.prompts->tell(QStringLiteral("没有保存：") + error, QStringLiteral("另存为Excel"),
+                           PromptIcon::Exclamation);
+  }
 }
 
 void MainWindow::tree_clicked(QTreeWidgetItem* item) {

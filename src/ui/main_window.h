@@ -4,11 +4,13 @@
 #pragma once
 
 #include "app/login.h"
+#include "output/print_sheet.h"
 #include "session/session.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -60,6 +62,9 @@ class MainWindow : public QMainWindow {
   // The window model's layout for the current size.
   void fit_to_window();
 
+  // 另存为Excel…: the file to write, asked with a file dialog; empty when the clerk cancels.
+  std::function<QString(const QString& suggested)> choose_xlsx_path;
+
  signals:
   // Commands that open other windows or restart: handled by the frame.
   void command_requested(const QString& item);
@@ -79,6 +84,8 @@ class MainWindow : public QMainWindow {
   void tree_clicked(QTreeWidgetItem* item);
   void tree_context_menu(const QPoint& pos);
   void button_clicked(int number);
+  void print_from(PrintKind kind, PrintSource source);
+  void save_page_as_xlsx();
   void sync_list(QListWidget* widget, const ListBoxModel& model);
   void apply_geometry();
   QWidget* canvas() const { return centralWidget(); }

@@ -6,6 +6,7 @@
 #include "reports/daily_report_correction.h"
 #include "session/window_commands.h"
 #include "ui/main_window.h"
+#include "ui/print_calibration_dialog.h"
 #include "users/confirmation.h"
 
 #include <QAction>
@@ -23,7 +24,8 @@ struct MenuItem {
 
 const QList<MenuItem> kFileItems = {
     {"preprint", "普通打印"}, {"pj_print", "票据打印"}, {"queren", "输入数据最后确认"},
-    {"khdjb", "客户登记表"},  {"SAVE_p", "存盘"},       {"exit", "退出"}};
+    {"khdjb", "客户登记表"},  {"SAVE_p", "存盘"},       {"save_xlsx", "另存为Excel…"},
+    {"exit", "退出"}};
 const QList<MenuItem> kSettingsItems = {{"xs", "显示"},
                                         {"user_gl", "用户管理"},
                                         {"mm_xg", "密码修改"},
@@ -34,7 +36,8 @@ const QList<MenuItem> kSettingsItems = {{"xs", "显示"},
                                         {"db_xs", "底部显示"},
                                         {"normal_set", "常用设置(当前)"},
                                         {"fz_set", "发站设置"},
-                                        {"data_xz", "数据库修正"}};
+                                        {"data_xz", "数据库修正"},
+                                        {"print_jz", "打印校准"}};
 const QList<MenuItem> kDatabaseItems = {{"data_in", "数据导入"},     {"data_out", "数据导出"},
                                         {"copy_ysth", "复制运单号"}, {"getdz", "获取地址"},
                                         {"closedz", "关闭地址"},     {"setbak", "选择备份数据库"},
@@ -52,8 +55,7 @@ const QSet<QString> kFrameCommands = {"cxdl",   "about",      "user_gl", "mm_xg"
 }  // namespace
 
 bool menu_item_built(const QString& item) {
-  static const QSet<QString> later = {"preprint", "pj_print", "dd_dc",    "fs_dc",
-                                      "data_in",  "data_out", "copy_ysth"};
+  static const QSet<QString> later = {"dd_dc", "fs_dc", "data_in", "data_out", "copy_ysth"};
   return !later.contains(item);
 }
 
@@ -119,6 +121,14 @@ void MainWindow::run_menu_item(const QString& name) {
     show_bottom_row(form);
   } else if (name == QStringLiteral("queren")) {
     confirm_page_waybill(session_, session_.main_conn, session_.Spreadsheet1);
+  } else if (name == QStringLiteral("preprint")) {
+    print_from(PrintKind::Ordinary, PrintSource::Menu);
+  } else if (name == QStringLiteral("pj_print")) {
+    print_from(PrintKind::Ticket, PrintSource::Menu);
+  } else if (name == QStringLiteral("save_xlsx")) {
+    save_page_as_xlsx();
+  } else if (name == QStringLiteral("print_jz")) {
+    PrintCalibrationDialog(session_, this).exec();
   } else if (name == QStringLiteral("SAVE_p")) {
     save_page(session_, session_.main_conn, session_.Spreadsheet1);
   } else if (name == QStringLiteral("setbak")) {

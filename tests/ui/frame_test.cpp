@@ -111,10 +111,10 @@ TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {
     for (const QString& item : c.enabled) EXPECT_TRUE(form1->menu_item(item)->isEnabled()) << item;
     for (const QString& item : c.disabled)
       EXPECT_FALSE(form1->menu_item(item)->isEnabled()) << item;
-    // Printing comes later; the confirmation button follows its menu item.
-    EXPECT_FALSE(form1->menu_item("preprint")->isEnabled());
-    EXPECT_FALSE(form1->CommandButtons[4]->isEnabled());
-    EXPECT_FALSE(form1->CommandButtons[5]->isEnabled());
+    // The print and confirmation buttons follow their menu items; read-only users do not print.
+    EXPECT_EQ(form1->menu_item("preprint")->isEnabled(), c.user != kReader);
+    EXPECT_EQ(form1->CommandButtons[4]->isEnabled(), form1->menu_item("preprint")->isEnabled());
+    EXPECT_EQ(form1->CommandButtons[5]->isEnabled(), form1->menu_item("pj_print")->isEnabled());
     EXPECT_EQ(form1->CommandButtons[6]->isEnabled(), form1->menu_item("queren")->isEnabled());
     EXPECT_TRUE(form1->CommandButtons[1]->isEnabled());
   }

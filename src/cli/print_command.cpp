@@ -1,0 +1,107 @@
+// vemo-cli print: a page filled for its key or parameters, through its print template, as a
+// PDF, an .xlsx workbook or a job for a printer; vemo-cli calibrate: the calibration page.
+#include "cli/commands.h"
+#include "cli/page_fill.h"
+#include "cli/station_login.h"
+#include "data/connections.h"
+#include "output/cups_printing.h"
+#include "output/output_file.h"
+#include "output/pdf_output.h"
+#include "output/print_calibration.h"
+#include "output/print_job.h"
+#include "output/xlsx_output.h"
+
+namespace vemo::cli {
+namespace {
+
+int refuse(Io& io, const QString& why) {
+  io.err << why << '\n';
+  return 1;
+}
+
+int hand_to_printer(Io& io, const QByteArray& pdf, const QString& printer, const QString& title,
+                    Scaling scaling) {
+  if (pdf.isEmpty()) return refuse(io, QStringLiteral("无法生成打印页面。"));
+  const PrintJobResult sent = send_pdf_to_printer(pdf, printer, title, scaling);
+  if (!sent.ok()) return refuse(io, sent.error);
+  io.out << QStringLiteral("打印任务 %1 已交给打印机 %2").arg(sent.job_id).arg(printer) << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int run_print(const Options& options, Io& io) {
+  const QString key = options.value(QStringLiteral("key"));
+  const QString params = options.value(QStringLiteral("params"));
+  if (!key.isEmpty() && !params.isEmpty())
+    return refuse(io, QStringLiteral("--key 与 --params 只能给一个"));
+  const QString pdf_path = options.value(QStringLiteral("pdf"));
+  const QString printer = options.value(QStringLiteral("printer"));
+  const QString xlsx_path = options.value(QStringLiteral("xlsx"));
+  if (int(!pdf_path.isEmpty()) + int(!printer.isEmpty()) + int(!xlsx_path.isEmpty()) != 1)
+    return refuse(io, QStringLiteral("需要 --pdf、--printer 或 --xlsx 中的一个"));
+
+  Session session;
+  Sheet page;
+  if (!fill_page(session, page, options.positional.value(0), options.positional.value(1),
+                 key.isEmpty() ? params : key, options, io)) {
+    return 1;
+  }
+  // Read-only users do not print (the desktop disables both print commands for them).
+  if (xlsx_path.isEmpty() && session.user_right.toUpper() == QStringLiteral("R"))
+    return refuse(io, QStringLiteral("只读用户不能打印。"));
+  const PrintKind kind =
+      options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
+  const QPointF offset = kind == PrintKind::Ticket && !printer.isEmpty()
+                             ? read_print_offset(session, printer)
+                             : QPointF();
+  QString error;
+  const std::unique_ptr<PrintJob> job = prepare_print_job(session, page, kind, offset, &error);
+  if (!job) return refuse(io, error);
+  if (!printer.isEmpty())
+    return hand_to_printer(io, print_pdf(job->sheet, job->layout, job->title), printer, job->title,
+                           job->scaling);
+  const QString path = pdf_path.isEmpty() ? xlsx_path : pdf_path;
+  const bool written = pdf_path.isEmpty()
+                           ? write_print_xlsx(job->sheet, job->layout, job->options, path, &error)
+                           : write_print_pdf(job->sheet, job->layout, job->title, path, &error);
+  if (!written) return refuse(io, QStringLiteral("无法写入 %1：%2").arg(path, error));
+  io.out << path << '\n';
+  return 0;
+}
+
+int run_calibrate(const Options& options, Io& io) {
+  const QString printer = options.value(QStringLiteral("printer"));
+  const QString pdf_path = options.value(QStringLiteral("pdf"));
+  if (printer.isEmpty()) return refuse(io, QStringLiteral("缺少 --printer 打印机"));
+  Session session;
+  if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
+  session.set_conn = open_connection(session, session.set_db_path);
+  QPointF offset = read_print_offset(session, printer);
+  const bool dx = options.values.contains(QStringLiteral("dx"));
+  const bool dy = options.values.contains(QStringLiteral("dy"));
+  if (dx || dy) {
+    bool x_ok = true, y_ok = true;
+    if (dx) offset.setX(options.value(QStringLiteral("dx")).toDouble(&x_ok));
+    if (dy) offset.setY(options.value(QStringLiteral("dy")).toDouble(&y_ok));
+    if (!x_ok || !y_ok) return refuse(io, QStringLiteral("偏移必须是毫米数"));
+    if (!save_print_offset(session, printer, offset))
+      return refuse(io, QStringLiteral("无法保存打印校准"));
+  }
+  io.out << QStringLiteral("打印机 %1：水平偏移 %2 毫米，垂直偏移 %3 毫米")
+                .arg(printer)
+                .arg(offset.x())
+                .arg(offset.y())
+         << '\n';
+  const QByteArray pdf = calibration_pdf(printer, offset);
+  if (!pdf_path.isEmpty()) {
+    QString error;
+    if (!write_output_file(pdf_path, pdf, &error))
+      return refuse(io, QStringLiteral("无法写入 %1：%2").arg(pdf_path, error));
+    io.out << pdf_path << '\n';
+    return 0;
+  }
+  return hand_to_printer(io, pdf, printer, QStringLiteral("打印校准页"), Scaling::Exact);
+}
+
+}  // namespace vemo::cli
