@@ -26,5 +26,8 @@ int run_report(const Options& options, Io& io);
 int run_mode(const Options& options, Io& io);
 int run_render(const Options& options, Io& io);
 int run_serve(const Options& options, Io& io);
+int run_export(const Options& options, Io& io);
+int run_import(const Options& options, Io& io);
+int run_copy(const Options& options, Io& io);
 
 }  // namespace vemo::cli

@@ -99,9 +99,11 @@ CopyResult copy_waybill_numbers(Session& session, const CopyNumbers& numbers) {
   CopyResult result;
   const WaybillPhase phase = copy_waybill(session, numbers, &result);
   if (phase == WaybillPhase::Missing) return result;
+  result.waybill_copied = phase == WaybillPhase::Copied && result.unwritten.isEmpty();
   if (phase == WaybillPhase::NewExists && !session.prompts->confirm(kCopyContinueTickets))
     return result;
   if (!copy_ticket(session, numbers, &result)) return result;
+  result.ticket_copied = !result.unwritten.contains(QStringLiteral("yshp1"));
   result.finished = true;
   if (result.unwritten.isEmpty()) {
     session.prompts->tell(kCopyDone);

@@ -18,8 +18,10 @@ struct CopyNumbers {
 
 struct CopyResult {
   int rows_written = 0;
-  QStringList unwritten;  // tables with rows the database refused
-  bool finished = false;  // reached the final message
+  QStringList unwritten;        // tables with rows the database refused
+  bool waybill_copied = false;  // master row and lines under the new number
+  bool ticket_copied = false;   // the ticket under its new number
+  bool finished = false;        // reached the final message
 };
 
 // The dialog's 确定 after its question: runs both phases and shows their messages.
