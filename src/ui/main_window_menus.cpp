@@ -47,13 +47,13 @@ const QList<MenuItem> kDocumentMenus = {
 
 // Commands another window carries out.
 const QSet<QString> kFrameCommands = {"cxdl",   "about",      "user_gl", "mm_xg",
-                                      "qr_mxb", "normal_set", "fz_set"};
+                                      "qr_mxb", "normal_set", "fz_set",  "data_out",
+                                      "dd_dc",  "fs_dc",      "data_in", "copy_ysth"};
 
 }  // namespace
 
 bool menu_item_built(const QString& item) {
-  static const QSet<QString> later = {"preprint", "pj_print", "dd_dc",    "fs_dc",
-                                      "data_in",  "data_out", "copy_ysth"};
+  static const QSet<QString> later = {"preprint", "pj_print"};
   return !later.contains(item);
 }
 
