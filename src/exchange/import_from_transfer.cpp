@@ -293,6 +293,10 @@ ImportResult import_from_transfer(Session& session, const std::function<QString(
     return result;
   };
   const QString unchanged = QStringLiteral("导入失败，主数据库没有改变：");
+  // The data server takes changes one recordset at a time: an import there could not be
+  // undone as a whole when a later table fails.
+  if (session.main_conn.is_remote())
+    return finish(ImportStatus::Failed, unchanged + QStringLiteral("网络运行时不能导入"));
   QString why;
   const SqliteHandlePtr transfer = open_read_only(file, &why);
   if (!transfer)
