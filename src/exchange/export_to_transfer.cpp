@@ -5,6 +5,7 @@
 #include "data/connections.h"
 #include "data/scramble.h"
 #include "exchange/exchange_texts.h"
+#include "exchange/final_message.h"
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
 #include "platform/log.h"
@@ -260,11 +261,7 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
   ExportResult result;
   if (chosen_file.trimmed().isEmpty()) return result;
   auto finish = [&](ExportStatus status, const QString& message) {
-    result.status = status;
-    result.message = message;
-    log_debug(kWhere, message);
-    session.prompts->tell(message);
-    return result;
+    return finish_with(session, kWhere, result, status, message);
   };
   const std::optional<ExportRange> range = normalized_range(request.range);
   if (!range) {

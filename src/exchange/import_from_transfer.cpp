@@ -3,6 +3,7 @@
 #include "exchange/import_from_transfer.h"
 
 #include "exchange/exchange_texts.h"
+#include "exchange/final_message.h"
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
 #include "platform/field_value.h"
@@ -286,11 +287,7 @@ ImportResult import_from_transfer(Session& session, const std::function<QString(
     return result;
   }
   auto finish = [&](ImportStatus status, const QString& message) {
-    result.status = status;
-    result.message = message;
-    log_debug(kWhere, message);
-    session.prompts->tell(message);
-    return result;
+    return finish_with(session, kWhere, result, status, message);
   };
   const QString unchanged = QStringLiteral("导入失败，主数据库没有改变：");
   // The data server takes changes one recordset at a time: an import there could not be

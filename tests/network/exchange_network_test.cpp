@@ -59,14 +59,7 @@ class ExchangeNetworkTest : public ::testing::Test {
   QString folder() const { return dir.filePath("station"); }
   PgRdsFactory factory() const { return PgRdsFactory("http://" + server->socket_dir()); }
   QStringList server_rows(const QString& sql) const {
-    auto rs = factory().Query("DSN=" + kDatabase, sql);
-    QStringList rows;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      rows << fields.join('|');
-    }
-    return rows;
+    return test::recordset_rows(*factory().Query("DSN=" + kDatabase, sql));
   }
 
   QTemporaryDir dir;
