@@ -59,6 +59,18 @@ TEST_F(ImportTest, RecordsAreMatchedByWaybillAndLineKey) {
   EXPECT_EQ(result.added.at("yswtd2"), 1);
 }
 
+TEST_F(ImportTest, ARecordTwiceInTheFileIsStoredOnceWithItsLastValues) {
+  fill(
+      {"insert into yshp2 (ysth, hpbh, fh_wz, fymc) values ('K5', 'P1', 1, '第一'), "
+       "('k5', 'P1', 1, '第二'), ('K5', 'P1', 2, '另一行')",
+       "insert into rkd1_dd (ysth, bh) values ('K6', 'FSC1'), ('K6', 'DDR1')"});
+  ASSERT_EQ(import().status, ImportStatus::Imported);
+  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select fh_wz, fymc from yshp2 order by fh_wz"),
+            (QStringList{"1|第二", "2|另一行"}));
+  // Both numbers are stored as DDR1: one slip.
+  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select bh from rkd1_dd"), QStringList{"DDR1"});
+}
+
 TEST_F(ImportTest, ZdbhIsNeverWritten) {
   kunming.main_conn.jet->execute("alter table yswtd1 add column zdbh text");
   run_statements(*kunming.main_conn.jet,
