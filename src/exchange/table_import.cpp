@@ -1,7 +1,9 @@
 // Merging one table: record by record, or in one statement when it only adds records.
 #include "exchange/table_import.h"
 
+#include "platform/dates.h"
 #include "platform/field_value.h"
+#include "platform/log.h"
 #include "platform/sql_text.h"
 
 #include <sqlite3.h>
@@ -154,20 +156,38 @@ bool TableImport::exists(const QString& sql) {
   return !statement || sqlite3_step(statement.get()) != SQLITE_DONE;
 }
 
+bool TableImport::dates_stored_as_they_are(const QString& source, const QString& column) {
+  QString why;
+  const StatementPtr statement = prepare_one(
+      main_,
+      "select distinct " + column + " from " + source + " where typeof(" + column + ") = 'text'",
+      &why);
+  if (!statement) return false;
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    const QString text = text_of(sqlite3_column_value(statement.get(), 0));
+    if (iso_date_text(text) != text) return false;
+  }
+  return rc == SQLITE_DONE;
+}
+
 bool TableImport::only_adds() {
   if (!attached_) return false;
   if (slip_ >= 0 && !(is_ascii(request_.dispatch_mark) && is_ascii(request_.arrival_mark)))
     return false;
   const QString source =
       quote_identifier(kTransferSchema) + '.' + quote_identifier(table_) + QStringLiteral(" s");
-  QStringList text_in_typed;
+  // Text in a number column, or a date not in its stored form, is converted (or refused)
+  // record by record.
+  QStringList text_in_numbers;
   for (const int k : written_) {
     const FieldType type = types_[size_t(k)];
-    if (type != FieldType::Text && type != FieldType::Empty)
-      text_in_typed << "typeof(" + source_value(k) + ") = 'text'";
+    if (type == FieldType::Integer || type == FieldType::Real)
+      text_in_numbers << "typeof(" + source_value(k) + ") = 'text'";
+    if (type == FieldType::Date && !dates_stored_as_they_are(source, source_value(k))) return false;
   }
-  if (!text_in_typed.isEmpty() &&
-      exists("select 1 from " + source + " where " + text_in_typed.join(" or ") + " limit 1"))
+  if (!text_in_numbers.isEmpty() &&
+      exists("select 1 from " + source + " where " + text_in_numbers.join(" or ") + " limit 1"))
     return false;
   // The record key as the walk looks it up: waybill, line key, fh_wz.
   QStringList key = {QStringLiteral("s.ysth")};
@@ -191,7 +211,10 @@ bool TableImport::only_adds() {
 
 bool TableImport::run(int* added, int* overwritten, QString* why) {
   if (!prepare(why)) return false;
-  if (only_adds()) {
+  const bool whole = only_adds();
+  log_debug(QStringLiteral("import"), table_ + (whole ? QStringLiteral(": one insert ... select")
+                                                      : QStringLiteral(": record by record")));
+  if (whole) {
     QStringList names, values;
     for (const int k : written_) {
       names << quote_identifier(target_[size_t(k)].name);

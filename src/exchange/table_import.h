@@ -41,6 +41,8 @@ class TableImport {
   // then one insert ... select gives the same rows as the record-by-record walk.
   bool only_adds();
   bool exists(const QString& sql);
+  // Every text in the date column is a date in the form a date column stores.
+  bool dates_stored_as_they_are(const QString& source, const QString& column);
   // The transfer record's value of column k as the main table receives it.
   QString source_value(int k) const;
   // Binds the record's values to ?k+1 of the write statement; false when a value does not

@@ -71,6 +71,17 @@ TEST_F(ImportTest, ARecordTwiceInTheFileIsStoredOnceWithItsLastValues) {
   EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select bh from rkd1_dd"), QStringList{"DDR1"});
 }
 
+TEST_F(ImportTest, ValuesAreStoredAsTheColumnsTypesWant) {
+  fill(
+      {"insert into yswtd1 (ysth, tyrq, hjjs, hjzl) values ('K1', '2004/1/5', ' 12 ', '1.5'), "
+       "('K2', '2004-01-06', 3, 2.5)"});
+  ASSERT_EQ(import().status, ImportStatus::Imported);
+  EXPECT_EQ(
+      query_rows(*kunming.main_conn.jet,
+                 "select ysth, tyrq, typeof(hjjs), hjjs, typeof(hjzl) from yswtd1 order by ysth"),
+      (QStringList{"K1|2004-01-05|integer|12|real", "K2|2004-01-06|integer|3|real"}));
+}
+
 TEST_F(ImportTest, ZdbhIsNeverWritten) {
   kunming.main_conn.jet->execute("alter table yswtd1 add column zdbh text");
   run_statements(*kunming.main_conn.jet,
