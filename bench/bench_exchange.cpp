@@ -7,6 +7,7 @@
 #include "exchange/export_to_transfer.h"
 #include "exchange/import_from_transfer.h"
 #include "exchange/transfer_statements.h"
+#include "platform/scramble_vfs.h"
 #include "session/session.h"
 #include "station/station_builder.h"
 
@@ -70,9 +71,12 @@ bool exec(sqlite3* db, const QString& sql) {
 
 // The baseline: main attached to nothing, the other file attached as t, the statements run
 // in one transaction.
-Span baseline(const QString& main_file, const QString& attached, const QStringList& statements) {
+// vfs: the default file layer on plain files (what the sqlite3 tool does), or the scrambling
+// one on the station's own files.
+Span baseline(const QString& main_file, const QString& attached, const QStringList& statements,
+              const char* vfs = nullptr) {
   sqlite3* db = nullptr;
-  sqlite3_open(main_file.toUtf8().constData(), &db);
+  sqlite3_open_v2(main_file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, vfs);
   const Clock start;
   exec(db, "ATTACH DATABASE '" + attached + "' AS t");
   exec(db, "BEGIN");
@@ -131,7 +135,7 @@ int run() {
   for (const QString& table : transfer_tables())
     import_sql << "insert into main." + table + " select * from t." + table;
 
-  std::vector<Span> export_ms, export_base, import_ms, import_base;
+  std::vector<Span> export_ms, export_base, import_ms, import_base, import_layer;
   QString exported_file;
   for (int run = 0; run < kRuns; ++run) {
     // Export through the engine, in normal mode (scrambled files).
@@ -169,6 +173,9 @@ int run() {
     const QString base_main = dir.filePath(QStringLiteral("base_main%1.db").arg(run));
     QFile::copy(plain_empty, base_main);
     import_base.push_back(baseline(base_main, base_target, import_sql));
+    const QString layer_main = dir.filePath(QStringLiteral("layer_main%1.mdb").arg(run));
+    QFile::copy(empty_db, layer_main);
+    import_layer.push_back(baseline(layer_main, exported_file, import_sql, scramble_vfs_name()));
   }
 
   sqlite3* db = nullptr;
@@ -204,6 +211,7 @@ int run() {
   };
   line("export", e, eb);
   line("import", i, ib);
+  line("import, baseline through the scrambling file layer", i, median(import_layer));
   std::printf("main file %lld bytes before, %lld after the exports\n",
               static_cast<long long>(main_size), static_cast<long long>(QFileInfo(main_db).size()));
   return 0;

@@ -95,13 +95,9 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     return false;
   }
   sqlite3* db = reader.handle();
-  const StatementPtr attach = prepare_one(db, QStringLiteral("ATTACH DATABASE ?1 AS t"), why);
-  if (!attach) return false;
-  const QByteArray path = work.toUtf8();
-  sqlite3_bind_text(attach.get(), 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(attach.get()) != SQLITE_DONE || !reader.execute(QStringLiteral("BEGIN"))) {
-    *why = reader.error_string().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db))
-                                           : reader.error_string();
+  if (!attach_file(db, work, QStringLiteral("t"), why)) return false;
+  if (!reader.execute(QStringLiteral("BEGIN"))) {
+    *why = reader.error_string();
     return false;
   }
   const std::vector<ExportStatement>& statements = export_statements(request.scope);

@@ -25,8 +25,7 @@ bool is_slip_table(const QString& table) {
 class LargerCache {
  public:
   explicit LargerCache(Connection& connection) : connection_(connection) {
-    const QStringList rows = read_pragma(QStringLiteral("PRAGMA cache_size"));
-    previous_ = rows.value(0);
+    previous_ = connection_.open_recordset(QStringLiteral("PRAGMA cache_size"))->Text(0);
     connection_.execute(QStringLiteral("PRAGMA cache_size = -65536"));
   }
   ~LargerCache() {
@@ -36,13 +35,6 @@ class LargerCache {
   LargerCache& operator=(const LargerCache&) = delete;
 
  private:
-  QStringList read_pragma(const QString& sql) {
-    QString why;
-    const StatementPtr statement = prepare_one(connection_.handle(), sql, &why);
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return {};
-    return {QString::number(sqlite3_column_int64(statement.get(), 0))};
-  }
-
   Connection& connection_;
   QString previous_;
 };
@@ -53,14 +45,8 @@ class AttachedTransfer {
  public:
   AttachedTransfer(Connection& main, const QString& file) : main_(main) {
     QString why;
-    const StatementPtr attach = prepare_one(
-        main_.handle(), "ATTACH DATABASE ?1 AS " + quote_identifier(kTransferSchema), &why);
-    const QByteArray path = file.toUtf8();
-    if (attach) {
-      sqlite3_bind_text(attach.get(), 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-      attached_ = sqlite3_step(attach.get()) == SQLITE_DONE;
-    }
-    if (!attached_) log_skip(kWhere, "attach " + file, main_.error_string());
+    attached_ = attach_file(main_.handle(), file, kTransferSchema, &why);
+    if (!attached_) log_skip(kWhere, "attach " + file, why);
   }
   ~AttachedTransfer() {
     if (attached_) main_.execute("DETACH DATABASE " + quote_identifier(kTransferSchema));

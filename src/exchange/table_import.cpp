@@ -196,7 +196,7 @@ bool TableImport::only_adds() {
     key << source_value(key_);
     match += " and m." + quote_identifier(source_[size_t(key_)].name) + " is " + key.last();
   }
-  if (main_has_fh_wz_) {
+  if (main_has_fh_wz_ && !(key_ >= 0 && key_ == fh_wz_)) {
     const QString fh_wz = fh_wz_ >= 0 ? QStringLiteral("s.fh_wz") : QStringLiteral("null");
     key << fh_wz;
     match += " and m.fh_wz is " + fh_wz;

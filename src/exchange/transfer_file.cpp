@@ -70,6 +70,17 @@ bool install_file(const QString& finished, const QString& target, QString* why) 
   return fsync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY, why);
 }
 
+bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why) {
+  const StatementPtr attach =
+      prepare_one(db, "ATTACH DATABASE ?1 AS " + quote_identifier(schema), why);
+  if (!attach) return false;
+  const QByteArray name = path.toUtf8();
+  sqlite3_bind_text(attach.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(attach.get()) == SQLITE_DONE) return true;
+  *why = QString::fromUtf8(sqlite3_errmsg(db));
+  return false;
+}
+
 SqliteHandlePtr open_read_only(const QString& path, QString* why) {
   if (!QFileInfo(path).isFile()) {
     *why = path + QStringLiteral(": 文件不存在");

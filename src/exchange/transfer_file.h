@@ -6,6 +6,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace vemo {
 
 // Where a transfer file is built before it replaces the destination.
@@ -20,6 +22,9 @@ bool sync_file(const QString& path, QString* why);
 // Renames the finished file over the destination and flushes the folder, so that after a
 // crash the destination is either the old file or the complete new one.
 bool install_file(const QString& finished, const QString& target, QString* why);
+
+// Attaches the file to a connection under the schema name; false with *why on failure.
+bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why);
 
 // A read-only connection through the scrambling file layer: the file may be plain or
 // scrambled, on a read-only medium, and is never changed. Null with *why on failure.
