@@ -220,9 +220,15 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
       names << quote_identifier(target_[size_t(k)].name);
       values << source_value(k);
     }
-    const QString sql = "insert into main." + quote_identifier(table_) + " (" + names.join(", ") +
-                        ") select " + values.join(", ") + " from " +
-                        quote_identifier(kTransferSchema) + '.' + quote_identifier(table_) + " s";
+    const QString source =
+        quote_identifier(kTransferSchema) + '.' + quote_identifier(table_) + QStringLiteral(" s");
+    const QString target = "insert into main." + quote_identifier(table_);
+    // Every column as it stands: the engine then copies whole records and builds the
+    // indexes in one pass when the table is empty.
+    const bool as_it_stands = written_.size() == target_.size() && slip_ < 0;
+    const QString sql = as_it_stands ? target + " select * from " + source
+                                     : target + " (" + names.join(", ") + ") select " +
+                                           values.join(", ") + " from " + source;
     const StatementPtr insert = prepare_one(main_, sql, why);
     if (!insert || sqlite3_step(insert.get()) != SQLITE_DONE) {
       *why = table_ + QStringLiteral("：") +
