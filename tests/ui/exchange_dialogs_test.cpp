@@ -14,7 +14,18 @@
 namespace vemo::test {
 namespace {
 
-class ExchangeDialogsTest : public FrameFixture {};
+class ExchangeDialogsTest : public FrameFixture {
+ protected:
+  // Logs in and opens a dialog from its menu item; null when either fails.
+  template <class Dialog>
+  Dialog* open(const QString& user, const QString& password, const QString& item,
+               const QString& name) {
+    MainWindow* form1 = start_and_log_in(user, password);
+    if (!form1) return nullptr;
+    form1->run_menu_item(item);
+    return frame->findChild<Dialog*>(name);
+  }
+};
 
 TEST_F(ExchangeDialogsTest, ExportOpensFromItsThreeMenuItems) {
   MainWindow* form1 = start_and_log_in(kAdmin, kAdminPassword);
@@ -57,19 +68,13 @@ TEST_F(ExchangeDialogsTest, ExportOpensFromItsThreeMenuItems) {
 }
 
 TEST_F(ExchangeDialogsTest, AWriterIsNotOfferedTheDeletion) {
-  MainWindow* form1 = start_and_log_in(kWriter, kWriterPassword);
-  ASSERT_TRUE(form1);
-  form1->run_menu_item("data_out");
-  auto* dialog = frame->findChild<ExportDialog*>("form2");
+  auto* dialog = open<ExportDialog>(kWriter, kWriterPassword, "data_out", "form2");
   ASSERT_TRUE(dialog);
   EXPECT_FALSE(dialog->CheckBox1->isVisible());
 }
 
 TEST_F(ExchangeDialogsTest, ExportWritesTheChosenFileAndCloses) {
-  MainWindow* form1 = start_and_log_in(kAdmin, kAdminPassword);
-  ASSERT_TRUE(form1);
-  form1->run_menu_item("data_out");
-  auto* dialog = frame->findChild<ExportDialog*>("form2");
+  auto* dialog = open<ExportDialog>(kAdmin, kAdminPassword, "data_out", "form2");
   ASSERT_TRUE(dialog);
   dialog->Combo1->setEditText("2000-01-01");
   dialog->Combo2->setEditText("2099/12/31");
@@ -81,10 +86,7 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheChosenFileAndCloses) {
 }
 
 TEST_F(ExchangeDialogsTest, ImportShowsItsMarksAndStaysOpenOnNo) {
-  MainWindow* form1 = start_and_log_in(kAdmin, kAdminPassword);
-  ASSERT_TRUE(form1);
-  form1->run_menu_item("data_in");
-  auto* dialog = frame->findChild<ImportDialog*>("form3");
+  auto* dialog = open<ImportDialog>(kAdmin, kAdminPassword, "data_in", "form3");
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->windowTitle(), "导入数据");
   EXPECT_EQ(dialog->Label2[0]->text(), "发送出库单标志");
@@ -108,10 +110,7 @@ TEST_F(ExchangeDialogsTest, ImportShowsItsMarksAndStaysOpenOnNo) {
 }
 
 TEST_F(ExchangeDialogsTest, CopyChecksItsBoxesAndReenablesOnAChange) {
-  MainWindow* form1 = start_and_log_in(kAdmin, kAdminPassword);
-  ASSERT_TRUE(form1);
-  form1->run_menu_item("copy_ysth");
-  auto* dialog = frame->findChild<CopyNumbersDialog*>("form5");
+  auto* dialog = open<CopyNumbersDialog>(kAdmin, kAdminPassword, "copy_ysth", "form5");
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->windowTitle(), "复制运单号");
   EXPECT_TRUE(dialog->Command1->isDefault());
