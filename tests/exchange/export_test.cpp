@@ -205,6 +205,23 @@ TEST_F(ExportTest, NothingIsDeletedWhenTheWrittenFileDoesNotReadBackRight) {
   EXPECT_TRUE(QDir(dir.file("out")).isEmpty());
 }
 
+TEST_F(ExportTest, ATableTheFileRefusesIsNamedAndNothingIsDeleted) {
+  {
+    Connection template_file;
+    ASSERT_TRUE(template_file.open(dir.file("成都/outmdb_y.md")));
+    ASSERT_TRUE(template_file.execute("alter table rkd2_fs drop column hwbz"));
+  }
+  const auto before = dump(chengdu);
+  const ExportResult result = run_export(ExportScope::All, kWholeRange, true);
+  EXPECT_EQ(result.status, ExportStatus::Incomplete);
+  EXPECT_FALSE(result.deleted);
+  EXPECT_TRUE(result.message.startsWith("导出未完成，以下数据没有写入，没有删除任何数据：rkd2_fs"))
+      << result.message.toStdString();
+  EXPECT_EQ(dump(chengdu), before);
+  // The other tables are in the file.
+  EXPECT_EQ(file_table(result.target, "yswtd2"), before["yswtd2"]);
+}
+
 TEST_F(ExportTest, ProgressRisesToTheEnd) {
   QList<int> seen;
   hooks.progress = [&](int percent) { seen << percent; };
