@@ -28,5 +28,8 @@ int run_render(const Options& options, Io& io);
 int run_serve(const Options& options, Io& io);
 int run_print(const Options& options, Io& io);
 int run_calibrate(const Options& options, Io& io);
+int run_export(const Options& options, Io& io);
+int run_import(const Options& options, Io& io);
+int run_copy(const Options& options, Io& io);
 
 }  // namespace vemo::cli

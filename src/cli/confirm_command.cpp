@@ -1,26 +1,10 @@
 // vemo-cli confirm: the final confirmation of a waybill number.
 #include "cli/commands.h"
+#include "cli/console_prompts.h"
 #include "cli/station_login.h"
 #include "users/confirmation.h"
 
 namespace vemo::cli {
-namespace {
-
-// Message boxes on standard output; questions take the answer --yes gave.
-class ConsolePrompts final : public Prompts {
- public:
-  explicit ConsolePrompts(QTextStream& out) : out_(out) {}
-  PromptAnswer ask(const Prompt& prompt) override {
-    out_ << prompt.text << '\n';
-    out_.flush();
-    return prompt.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-  }
-
- private:
-  QTextStream& out_;
-};
-
-}  // namespace
 
 int run_confirm(const Options& options, Io& io) {
   const QString number = options.positional.value(1).trimmed();

@@ -38,11 +38,24 @@ const Command kCommands[] = {
      "serve 站点文件夹 --db 数据库名 [--host 服务器] [--port 端口] [--db-user 数据库用户 "
      "--db-password 数据库密码] [--replace] --user 管理员 --password 密码",
      "在已有的 PostgreSQL 数据库中建立主数据库的表并复制全部数据（网络运行）", run_serve},
+    {"export",
+     "export 站点文件夹 --scope all|fs|dd --from 开始时间 --to 结束时间 [--fz 发站 --dz 到站] "
+     "[--delete --yes] --out 文件.mdb --user 用户名 --password 密码",
+     "把时间段内的单据导出到转移数据库（文件名加 _all、_fs发站 或 _dd）", run_export},
+    {"import",
+     "import 站点文件夹 文件.mdb [--fs-mark FSC --dd-mark DDR] --yes --user 用户名 --password 密码",
+     "把转移数据库导入主数据库（全部成功或全不导入）", run_import},
+    {"copy",
+     "copy 站点文件夹 --from-ysth 原运单号 --to-ysth 新运单号 [--from-hpbh 原货票编号 --to-hpbh "
+     "新货票编号] --yes --user 用户名 --password 密码",
+     "以新运单号复制运单（及一张货票的单价）", run_copy},
 };
 
 const QStringList kValuedOptions = {
-    "user", "password", "out",         "params", "png", "demo",    "seed", "station", "db", "host",
-    "port", "db-user",  "db-password", "key",    "pdf", "printer", "xlsx", "dx",      "dy"};
+    "user",    "password", "out",       "params",  "png",         "demo",   "seed", "station",
+    "db",      "host",     "port",      "db-user", "db-password", "key",    "pdf",  "printer",
+    "xlsx",    "dx",       "dy",        "scope",   "from",        "to",     "fz",   "dz",
+    "fs-mark", "dd-mark",  "from-ysth", "to-ysth", "from-hpbh",   "to-hpbh"};
 
 // Commands that draw pages: they need fonts and a platform plugin.
 bool draws(const char* command) {

@@ -7,6 +7,9 @@
 #include "app/shutdown.h"
 #include "app/user_admin.h"
 #include "ui/admin_login_dialog.h"
+#include "ui/copy_numbers_dialog.h"
+#include "ui/export_dialog.h"
+#include "ui/import_dialog.h"
 #include "ui/login_dialog.h"
 #include "ui/main_window.h"
 #include "ui/password_dialog.h"
@@ -22,6 +25,17 @@
 #include <QTimer>
 
 namespace vemo {
+namespace {
+
+// The export menu items and the variant each opens the export dialog with.
+QString export_scope_of_item(const QString& item) {
+  if (item == QStringLiteral("data_out")) return QStringLiteral("ALL");
+  if (item == QStringLiteral("dd_dc")) return QStringLiteral("DD");
+  if (item == QStringLiteral("fs_dc")) return QStringLiteral("FS");
+  return QString();
+}
+
+}  // namespace
 
 FrameWindow::FrameWindow(const QString& station_folder) {
   setObjectName(QStringLiteral("MDIForm1"));
@@ -142,6 +156,13 @@ void FrameWindow::run_command(const QString& item) {
     dialog->raise();
   } else if (item == QStringLiteral("normal_set")) {
     show_grid(common_settings_source(session_));
+  } else if (const QString scope = export_scope_of_item(item); !scope.isEmpty()) {
+    session_.export_scope = scope;
+    show_child(new ExportDialog(session_, this));
+  } else if (item == QStringLiteral("data_in")) {
+    show_child(new ImportDialog(session_, this));
+  } else if (item == QStringLiteral("copy_ysth")) {
+    show_child(new CopyNumbersDialog(session_, this));
   } else if (item == QStringLiteral("fz_set")) {
     auto* dialog = new StationDialog(
         user_list_,
@@ -151,6 +172,13 @@ void FrameWindow::run_command(const QString& item) {
     dialog->show();
     place_centered(dialog);
   }
+}
+
+void FrameWindow::show_child(QWidget* window) {
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  place_centered(window);
+  window->raise();
 }
 
 void FrameWindow::place_centered(QWidget* window) const {

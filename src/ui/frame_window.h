@@ -48,6 +48,8 @@ class FrameWindow : public QMainWindow {
   void logged_in(const LoginOutcome& outcome);
   void show_grid(const GridSource& source);
   void place_centered(QWidget* window) const;
+  // A dialog of the main window's menu: deleted when closed, shown centred on top.
+  void show_child(QWidget* window);
   void end_program();
   void close_child_windows();
 

@@ -50,12 +50,15 @@ const QList<MenuItem> kDocumentMenus = {
 
 // Commands another window carries out.
 const QSet<QString> kFrameCommands = {"cxdl",   "about",      "user_gl", "mm_xg",
-                                      "qr_mxb", "normal_set", "fz_set"};
+                                      "qr_mxb", "normal_set", "fz_set",  "data_out",
+                                      "dd_dc",  "fs_dc",      "data_in", "copy_ysth"};
 
 }  // namespace
 
+// Every menu item has its command now; the check stays for items a later version adds
+// before their command exists.
 bool menu_item_built(const QString& item) {
-  static const QSet<QString> later = {"dd_dc", "fs_dc", "data_in", "data_out", "copy_ysth"};
+  static const QSet<QString> later;
   return !later.contains(item);
 }
 

@@ -1,0 +1,319 @@
+// Export: the template copied beside the destination, the selected rows copied in, the file
+// read back and counted, renamed into place, and only then the exported rows deleted.
+#include "exchange/export_to_transfer.h"
+
+#include "data/connections.h"
+#include "data/scramble.h"
+#include "exchange/exchange_texts.h"
+#include "exchange/final_message.h"
+#include "exchange/table_columns.h"
+#include "exchange/transfer_file.h"
+#include "platform/log.h"
+#include "platform/sql_dialect.h"
+#include "platform/sqlite_handle.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace vemo {
+namespace {
+
+const QString kWhere = QStringLiteral("export_to_transfer");
+
+// Rows copied per target table, and the statements that failed.
+struct CopyLog {
+  std::map<QString, int> rows;
+  QStringList failed;
+};
+
+// Holds the main database's write lock from before the rows are selected until the
+// exported rows are deleted, so that nothing can be deleted that was not exported.
+class WriteLock {
+ public:
+  explicit WriteLock(Connection* connection) : connection_(connection) {
+    active_ = connection_ && connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
+  }
+  ~WriteLock() {
+    if (active_) connection_->execute(QStringLiteral("ROLLBACK"));
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  bool active() const { return active_; }
+  Connection& connection() { return *connection_; }
+  bool commit() {
+    if (!active_ || !connection_->execute(QStringLiteral("COMMIT"))) return false;
+    active_ = false;
+    return true;
+  }
+
+ private:
+  Connection* connection_;
+  bool active_ = false;
+};
+
+void report_progress(Session& session, const ExchangeHooks& hooks, int step, int steps) {
+  if (hooks.progress) hooks.progress(steps > 0 ? step * 100 / steps : 100);
+  session.pump();
+}
+
+// Names of the columns a select gives, in order.
+QStringList result_columns(sqlite3* db, const QString& select, QString* why) {
+  const QString translated = translate_sql(select, why);
+  if (translated.isNull()) return {};
+  const StatementPtr statement = prepare_one(db, translated, why);
+  if (!statement) return {};
+  QStringList names;
+  for (int i = 0; i < sqlite3_column_count(statement.get()); ++i)
+    names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+  return names;
+}
+
+// The insert of one statement's rows into the attached transfer file "t".
+QString local_insert(sqlite3* db, const ExportStatement& statement, const QString& select,
+                     CopyBy copy_by, QString* why) {
+  const QString target = QStringLiteral("t.") + quote_identifier(statement.table);
+  if (copy_by == CopyBy::Position) return "insert into " + target + ' ' + select;
+  // By name: every target column the select also gives; the others stay empty.
+  const QStringList source = result_columns(db, select, why);
+  if (source.isEmpty()) return QString();
+  QStringList shared;
+  for (const TableColumn& column : table_columns(db, statement.table, QStringLiteral("t"))) {
+    if (source.contains(column.name, Qt::CaseInsensitive)) shared << quote_identifier(column.name);
+  }
+  const QString list = shared.join(',');
+  return "insert into " + target + " (" + list + ") select " + list + " from (" + select + ')';
+}
+
+// Local mode: the main database read by a second connection that has the transfer file
+// attached, every statement one insert ... select, all in one transaction on the file.
+bool copy_local(Session& session, const QString& work, const ExportRequest& request,
+                const ExportRange& range, const ExchangeHooks& hooks, CopyLog* log, QString* why) {
+  Connection reader;
+  if (!reader.open(session.main_db_path)) {
+    *why = reader.error_string();
+    return false;
+  }
+  sqlite3* db = reader.handle();
+  if (!attach_file(db, work, QStringLiteral("t"), why)) return false;
+  if (!reader.execute(QStringLiteral("BEGIN"))) {
+    *why = reader.error_string();
+    return false;
+  }
+  const std::vector<ExportStatement>& statements = export_statements(request.scope);
+  const int steps = int(statements.size());
+  for (int i = 0; i < steps; ++i) {
+    report_progress(session, hooks, i, steps);
+    const ExportStatement& statement = statements[size_t(i)];
+    const QString select =
+        complete_statement(statement.select_prefix, statement.waybill_statement, range);
+    QString failure;
+    const QString insert =
+        local_insert(db, statement, select, export_copy_by(request.scope), &failure);
+    int rows = 0;
+    if (!insert.isNull() && reader.execute(insert, &rows)) {
+      log->rows[statement.table] += rows;
+      continue;
+    }
+    if (failure.isEmpty()) failure = reader.error_string();
+    log_skip(kWhere, select, failure);
+    log->failed << statement.table + QStringLiteral("（") + failure + QStringLiteral("）");
+  }
+  report_progress(session, hooks, steps, steps);
+  if (!reader.execute(QStringLiteral("COMMIT"))) {
+    *why = reader.error_string();
+    return false;
+  }
+  reader.execute(QStringLiteral("DETACH DATABASE t"));
+  return true;
+}
+
+// Network mode: the rows come from the data server and are added to the file's tables.
+bool copy_remote(Session& session, const QString& work, const ExportRequest& request,
+                 const ExportRange& range, const ExchangeHooks& hooks, CopyLog* log, QString* why) {
+  Connection target;
+  if (!target.open(work)) {
+    *why = target.error_string();
+    return false;
+  }
+  Transaction transaction(target);
+  const std::vector<ExportStatement>& statements = export_statements(request.scope);
+  const int steps = int(statements.size());
+  const CopyBy copy_by = export_copy_by(request.scope);
+  for (int i = 0; i < steps; ++i) {
+    report_progress(session, hooks, i, steps);
+    const ExportStatement& statement = statements[size_t(i)];
+    const QString select =
+        complete_statement(statement.select_prefix, statement.waybill_statement, range);
+    auto source = open_query(session, session.main_conn, select);
+    auto out = target.open_table_recordset(statement.table);
+    QString failure;
+    if (!source->IsOpen() || !out->IsOpen()) {
+      failure = source->IsOpen() ? out->ErrorString() : QStringLiteral("数据服务器没有回答");
+    } else if (copy_by == CopyBy::Position && source->FieldCount() > out->FieldCount()) {
+      failure = QStringLiteral("列数不符");
+    }
+    int rows = 0;
+    for (source->MoveFirst(); failure.isEmpty() && !source->Eof(); source->MoveNext()) {
+      out->AddNew();
+      for (int k = 0; k < out->FieldCount(); ++k) {
+        const int from = copy_by == CopyBy::Position ? (k < source->FieldCount() ? k : -1)
+                                                     : source->FieldIndex(out->FieldName(k));
+        if (from >= 0) out->SetValue(k, source->Value(from));
+      }
+      if (out->Update()) {
+        ++rows;
+      } else {
+        failure = out->ErrorString();
+        out->CancelUpdate();
+      }
+    }
+    log->rows[statement.table] += rows;
+    if (!failure.isEmpty()) {
+      log_skip(kWhere, select, failure);
+      log->failed << statement.table + QStringLiteral("（") + failure + QStringLiteral("）");
+    }
+  }
+  report_progress(session, hooks, steps, steps);
+  if (!transaction.commit()) {
+    *why = target.error_string();
+    return false;
+  }
+  return true;
+}
+
+// Reads the written file back: it must open, pass the quick check and hold exactly the
+// rows copied into each table. Gives what disagrees; empty when everything does.
+QStringList verify_written(const QString& work, const std::map<QString, int>& expected) {
+  QString why;
+  const SqliteHandlePtr handle = open_read_only(work, &why);
+  if (!handle) return {why};
+  sqlite3* db = handle->db();
+  const StatementPtr check = prepare_one(db, QStringLiteral("PRAGMA quick_check"), &why);
+  if (!check) return {why};
+  if (sqlite3_step(check.get()) != SQLITE_ROW ||
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) !=
+          QLatin1String("ok")) {
+    return {QStringLiteral("文件已损坏：") + handle->last_error()};
+  }
+  QStringList mismatches;
+  for (const auto& [table, rows] : expected) {
+    const StatementPtr count =
+        prepare_one(db, "select count(*) from " + quote_identifier(table), &why);
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
+      mismatches << table + QStringLiteral("：") + (count ? handle->last_error() : why);
+      continue;
+    }
+    const int found = sqlite3_column_int(count.get(), 0);
+    if (found != rows) {
+      mismatches << QStringLiteral("%1：应有 %2 行，文件中 %3 行").arg(table).arg(rows).arg(found);
+    }
+  }
+  return mismatches;
+}
+
+// The full export's deletes, each of which must remove exactly the rows exported from its
+// table; otherwise everything is rolled back.
+bool delete_exported(Session& session, WriteLock& lock, const ExportRange& range,
+                     const std::map<QString, int>& exported, const ExchangeHooks& hooks,
+                     QString* why) {
+  const std::vector<ExportStatement>& statements = export_statements(ExportScope::All);
+  const QStringList& prefixes = full_export_delete_prefixes();
+  const int steps = int(prefixes.size());
+  for (int i = 0; i < steps; ++i) {
+    report_progress(session, hooks, i, steps);
+    const ExportStatement& statement = statements[size_t(i)];
+    const QString sql = complete_statement(prefixes[i], statement.waybill_statement, range);
+    int rows = 0;
+    if (!lock.connection().execute(sql, &rows)) {
+      *why = statement.table + QStringLiteral("：") + lock.connection().error_string();
+      return false;
+    }
+    const int expected = exported.count(statement.table) ? exported.at(statement.table) : 0;
+    if (rows != expected) {
+      *why = QStringLiteral("%1：要删除 %2 行，导出了 %3 行")
+                 .arg(statement.table)
+                 .arg(rows)
+                 .arg(expected);
+      return false;
+    }
+  }
+  report_progress(session, hooks, steps, steps);
+  if (!lock.commit()) {
+    *why = lock.connection().error_string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool may_delete_exported(const Session& session, ExportScope scope) {
+  return scope == ExportScope::All && session.user_role.toUpper() == QLatin1String("ADMIN");
+}
+
+ExportResult export_to_transfer(Session& session, const QString& chosen_file,
+                                const ExportRequest& request, const ExchangeHooks& hooks) {
+  ExportResult result;
+  if (chosen_file.trimmed().isEmpty()) return result;
+  auto finish = [&](ExportStatus status, const QString& message) {
+    return finish_with(session, kWhere, result, status, message);
+  };
+  const std::optional<ExportRange> range = normalized_range(request.range);
+  if (!range) {
+    return finish(ExportStatus::Failed, QStringLiteral("导出时间段不是有效的日期：") +
+                                            request.range.start + QStringLiteral(" 至 ") +
+                                            request.range.end);
+  }
+  result.target = export_target_path(chosen_file, request.scope, session.start_station);
+  const QString work = transfer_work_path(result.target);
+  const bool remote = session.main_conn.is_remote();
+  const bool deleting = request.delete_exported && may_delete_exported(session, request.scope);
+  auto failed = [&](const QString& why, bool deletion_refused = false) {
+    QFile::remove(work);
+    const QString nothing_deleted =
+        deleting || deletion_refused ? QStringLiteral("，也没有删除任何数据") : QString();
+    return finish(ExportStatus::Failed,
+                  QStringLiteral("导出失败，没有写入导出文件") + nothing_deleted + "：" + why);
+  };
+  if (deleting && remote) {
+    // The server cannot hold its rows still between the export and the deletes.
+    return failed(QStringLiteral("网络运行时不能删除导出数据"), true);
+  }
+  QString why;
+  const QString template_path = session.station_folder + QStringLiteral("/outmdb_y.md");
+  if (!copy_file_synced(template_path, work, &why)) return failed(why);
+  WriteLock lock(deleting ? session.main_conn.jet.get() : nullptr);
+  if (deleting && !lock.active()) return failed(QStringLiteral("主数据库正被使用"));
+
+  CopyLog log;
+  for (const ExportStatement& statement : export_statements(request.scope))
+    log.rows[statement.table] = 0;
+  const bool copied = remote ? copy_remote(session, work, request, *range, hooks, &log, &why)
+                             : copy_local(session, work, request, *range, hooks, &log, &why);
+  if (!copied) return failed(why);
+  if (sync_file_scramble(session.dev_marker, work) == ScrambleSync::Skipped)
+    return failed(QStringLiteral("无法转为当前模式的文件形式"));
+  if (!sync_file(work, &why)) return failed(why);
+  if (hooks.before_verify) hooks.before_verify(work);
+  const QStringList mismatches = verify_written(work, log.rows);
+  if (!mismatches.isEmpty())
+    return failed(QStringLiteral("写入的文件核对不符（") + mismatches.join("；") + "）");
+  if (!install_file(work, result.target, &why)) return failed(why);
+  result.exported = log.rows;
+
+  if (!log.failed.isEmpty()) {
+    const QString nothing_deleted = deleting ? QStringLiteral("，没有删除任何数据") : QString();
+    return finish(ExportStatus::Incomplete, QStringLiteral("导出未完成，以下数据没有写入") +
+                                                nothing_deleted + "：" + log.failed.join("；"));
+  }
+  if (!deleting) return finish(ExportStatus::Exported, kExportDone);
+  if (!delete_exported(session, lock, *range, log.rows, hooks, &why)) {
+    return finish(ExportStatus::DeleteFailed,
+                  QStringLiteral("数据已导出，但删除没有完成，主数据库中没有删除任何数据：") + why);
+  }
+  result.deleted = true;
+  return finish(ExportStatus::Exported, kExportDeleteDone);
+}
+
+}  // namespace vemo

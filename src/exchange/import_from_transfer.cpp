@@ -1,0 +1,144 @@
+// Import: the transfer file is only read; the main database changes in one transaction
+// that is committed only when every record of every table was written.
+#include "exchange/import_from_transfer.h"
+
+#include "exchange/exchange_texts.h"
+#include "exchange/final_message.h"
+#include "exchange/table_import.h"
+#include "exchange/transfer_file.h"
+#include "platform/log.h"
+#include "platform/sqlite_handle.h"
+
+#include <sqlite3.h>
+
+namespace vemo {
+namespace {
+
+const QString kWhere = QStringLiteral("import_from_transfer");
+
+bool is_slip_table(const QString& table) {
+  return table == QLatin1String("rkd1_dd") || table == QLatin1String("rkd2_dd");
+}
+
+// A whole import is one transaction: with the small default page cache the engine would
+// write changed pages out, and sync its journal, many times before the commit.
+class LargerCache {
+ public:
+  explicit LargerCache(Connection& connection) : connection_(connection) {
+    previous_ = connection_.open_recordset(QStringLiteral("PRAGMA cache_size"))->Text(0);
+    connection_.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+  }
+  ~LargerCache() {
+    if (!previous_.isEmpty()) connection_.execute("PRAGMA cache_size = " + previous_);
+  }
+  LargerCache(const LargerCache&) = delete;
+  LargerCache& operator=(const LargerCache&) = delete;
+
+ private:
+  Connection& connection_;
+  QString previous_;
+};
+
+// The transfer file attached to the main connection for the statements that copy whole
+// tables; it is only read, never written.
+class AttachedTransfer {
+ public:
+  AttachedTransfer(Connection& main, const QString& file) : main_(main) {
+    QString why;
+    attached_ = attach_file(main_.handle(), file, kTransferSchema, &why);
+    if (!attached_) log_skip(kWhere, "attach " + file, why);
+  }
+  ~AttachedTransfer() {
+    if (attached_) main_.execute("DETACH DATABASE " + quote_identifier(kTransferSchema));
+  }
+  AttachedTransfer(const AttachedTransfer&) = delete;
+  AttachedTransfer& operator=(const AttachedTransfer&) = delete;
+  bool attached() const { return attached_; }
+
+ private:
+  Connection& main_;
+  bool attached_ = false;
+};
+
+bool import_local(Session& session, sqlite3* transfer, const QString& file, bool renumber,
+                  const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
+                  QString* why) {
+  if (!session.main_conn.jet || !session.main_conn.jet->is_open()) {
+    *why = QStringLiteral("主数据库没有打开");
+    return false;
+  }
+  Connection& main = *session.main_conn.jet;
+  const LargerCache cache(main);
+  const AttachedTransfer attached(main, file);
+  Transaction transaction(main);
+  if (!transaction.active()) {
+    *why = main.error_string();
+    return false;
+  }
+  const QStringList& tables = transfer_tables();
+  for (int i = 0; i < tables.size(); ++i) {
+    if (hooks.progress) hooks.progress(i * 100 / int(tables.size()));
+    session.pump();
+    TableImport table(main.handle(), transfer, attached.attached(), tables[i], request,
+                      renumber && is_slip_table(tables[i]));
+    if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why)) return false;
+  }
+  if (hooks.progress) hooks.progress(100);
+  if (!transaction.commit()) {
+    *why = main.error_string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_own_dispatch_export(const QString& file, const QString& start_station) {
+  // Without a departure station every dispatch export would look like the station's own.
+  if (start_station.isEmpty()) return false;
+  return file.toUpper().contains((QStringLiteral("_fs") + start_station).toUpper());
+}
+
+QString renumbered_slip(const QString& bh, const QString& dispatch_mark,
+                        const QString& arrival_mark) {
+  if (dispatch_mark.isEmpty() || !bh.startsWith(dispatch_mark, Qt::CaseInsensitive)) return bh;
+  return arrival_mark.trimmed() + bh.mid(dispatch_mark.size());
+}
+
+ImportResult import_from_transfer(Session& session, const std::function<QString()>& choose_file,
+                                  const ImportRequest& request, const ExchangeHooks& hooks) {
+  ImportResult result;
+  if (!session.prompts->confirm(kImportQuestion, kImportTitle)) return result;
+  const QString file = choose_file ? choose_file() : QString();
+  if (file.trimmed().isEmpty()) {
+    result.status = ImportStatus::NoFile;
+    return result;
+  }
+  if (is_own_dispatch_export(file, session.start_station)) {
+    log_debug(kWhere, "the station's own dispatch export, not imported: " + file);
+    result.status = ImportStatus::OwnDispatchExport;
+    return result;
+  }
+  auto finish = [&](ImportStatus status, const QString& message) {
+    return finish_with(session, kWhere, result, status, message);
+  };
+  const QString unchanged = QStringLiteral("导入失败，主数据库没有改变：");
+  // The data server takes changes one recordset at a time: an import there could not be
+  // undone as a whole when a later table fails.
+  if (session.main_conn.is_remote())
+    return finish(ImportStatus::Failed, unchanged + QStringLiteral("网络运行时不能导入"));
+  QString why;
+  const SqliteHandlePtr transfer = open_read_only(file, &why);
+  if (!transfer)
+    return finish(ImportStatus::Failed,
+                  unchanged + file + QStringLiteral("（") + why + QStringLiteral("）"));
+  const bool renumber = !file.toUpper().contains(QLatin1String("_ALL"));
+  if (!import_local(session, transfer->db(), file, renumber, request, hooks, &result, &why)) {
+    result.added.clear();
+    result.overwritten.clear();
+    return finish(ImportStatus::Failed, unchanged + why);
+  }
+  return finish(ImportStatus::Imported, kImportDone);
+}
+
+}  // namespace vemo

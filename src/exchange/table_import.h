@@ -1,0 +1,73 @@
+// One table of a transfer file merged into the same table of the main database.
+#pragma once
+
+#include "exchange/import_from_transfer.h"
+#include "exchange/table_columns.h"
+#include "platform/recordset.h"
+#include "platform/sqlite_handle.h"
+
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vemo {
+
+// The schema name under which the import attaches the transfer file to the main connection.
+inline const QString kTransferSchema = QStringLiteral("vemo_transfer");
+
+// One table of the transfer file merged into the same table of the main database.
+class TableImport {
+ public:
+  // transfer: a read-only connection to the file. attached: the main connection also has
+  // the file attached as kTransferSchema, so a table that only adds rows is copied in one
+  // statement. renumber: slip numbers change from the dispatch to the arrival mark.
+  TableImport(sqlite3* main, sqlite3* transfer, bool attached, QString table,
+              const ImportRequest& request, bool renumber)
+      : main_(main),
+        transfer_(transfer),
+        attached_(attached),
+        table_(std::move(table)),
+        request_(request),
+        renumber_(renumber) {}
+
+  bool run(int* added, int* overwritten, QString* why);
+
+ private:
+  bool prepare(QString* why);
+  // True when every record would be added, none overwritten, and no value needs converting:
+  // then one insert ... select gives the same rows as the record-by-record walk.
+  bool only_adds();
+  bool exists(const QString& sql);
+  // Every text in the date column is a date in the form a date column stores.
+  bool dates_stored_as_they_are(const QString& source, const QString& column);
+  // The transfer record's value of column k as the main table receives it.
+  QString source_value(int k) const;
+  // Binds the record's values to ?k+1 of the write statement; false when a value does not
+  // fit its column.
+  bool bind_values(sqlite3_stmt* write, sqlite3_stmt* row, const QString& slip, QString* why);
+  QString fail_text(const QString& ysth, const QString& why) const {
+    return table_ + QStringLiteral("，运单 ") + ysth + QStringLiteral("：") + why;
+  }
+
+  sqlite3* main_;
+  sqlite3* transfer_;
+  bool attached_;
+  QString table_;
+  const ImportRequest& request_;
+  bool renumber_;
+  std::vector<TableColumn> source_;
+  std::vector<TableColumn> target_;
+  int ysth_ = -1;
+  int key_ = -1;    // the line key in the transfer table
+  int fh_wz_ = -1;  // fh_wz in the transfer table, compared when the main table has it
+  bool main_has_fh_wz_ = false;
+  int slip_ = -1;                 // bh, when it is renumbered
+  std::vector<int> written_;      // transfer positions written (zdbh never is)
+  std::vector<FieldType> types_;  // the main table's column types, by position
+  StatementPtr read_, find_, update_, insert_;
+};
+
+}  // namespace vemo

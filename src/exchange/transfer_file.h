@@ -1,0 +1,33 @@
+// The transfer file on disk: written beside its destination and renamed into place, and
+// opened for reading without ever being written.
+#pragma once
+
+#include "platform/sqlite_handle.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace vemo {
+
+// Where a transfer file is built before it replaces the destination.
+QString transfer_work_path(const QString& target);
+
+// A byte copy of source at path (replacing what is there), flushed to disk.
+bool copy_file_synced(const QString& source, const QString& path, QString* why);
+
+// Flushes the file's bytes to disk.
+bool sync_file(const QString& path, QString* why);
+
+// Renames the finished file over the destination and flushes the folder, so that after a
+// crash the destination is either the old file or the complete new one.
+bool install_file(const QString& finished, const QString& target, QString* why);
+
+// Attaches the file to a connection under the schema name; false with *why on failure.
+bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why);
+
+// A read-only connection through the scrambling file layer: the file may be plain or
+// scrambled, on a read-only medium, and is never changed. Null with *why on failure.
+SqliteHandlePtr open_read_only(const QString& path, QString* why);
+
+}  // namespace vemo
