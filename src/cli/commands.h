@@ -26,5 +26,6 @@ int run_report(const Options& options, Io& io);
 int run_mode(const Options& options, Io& io);
 int run_render(const Options& options, Io& io);
 int run_serve(const Options& options, Io& io);
+int run_pages(const Options& options, Io& io);
 
 }  // namespace vemo::cli

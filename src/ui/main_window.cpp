@@ -14,6 +14,7 @@
 #include "sheet/reconciliation.h"
 #include "ui/company_logo.h"
 #include "ui/twips.h"
+#include "ui/window_keys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -68,6 +70,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   canvas()->setPalette(palette);
   build_controls();
   build_menus();
+  install_window_keys(*this, session_);
   connect_page();
   sync_from_model();
 }
@@ -238,7 +241,14 @@ void MainWindow::sync_list(QListWidget* widget, const ListBoxModel& model) {
     widget->clear();
     widget->addItems(model.items);
   }
-  widget->setGeometry(to_pixels(model.geometry));
+  QRect geometry = to_pixels(model.geometry);
+  // Wide enough for its longest item (the backup list ends its items with the number).
+  if (widget->count() > 0) {
+    const int needed = widget->sizeHintForColumn(0) + 2 * widget->frameWidth() +
+                       widget->verticalScrollBar()->sizeHint().width() + 4;
+    geometry.setWidth(std::max(geometry.width(), needed));
+  }
+  widget->setGeometry(geometry);
   widget->setVisible(model.visible);
   if (model.visible) widget->raise();
 }
@@ -265,6 +275,7 @@ void MainWindow::sync_from_model() {
   Command5->setVisible(form.Command5_visible);
   Picture1->setVisible(form.Picture1.visible);
   apply_geometry();
+  refresh_status_bar(*this, session_);
   syncing_ = false;
 }
 

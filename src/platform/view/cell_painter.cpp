@@ -4,9 +4,11 @@
 #include "platform/sheet.h"
 #include "platform/view/cell_style_qt.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <set>
 
 namespace vemo {
@@ -51,7 +53,18 @@ void draw_edge(QPainter& painter, const Border& border, QPointF from, QPointF to
   painter.drawLine(from + shift, to + shift);
 }
 
+qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
+
 }  // namespace
+
+bool CellPainter::text_fits(CellPos pos) const {
+  const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
+  const QString text = sheet_.display_text(unit.first());
+  const CellFormat& format = sheet_.format(unit.first());
+  if (text.isEmpty() || format.wrap) return true;
+  const QFontMetricsF metrics(qt_font(format.font));
+  return metrics.horizontalAdvance(text) <= text_room(area_size(unit).width());
+}
 
 QSizeF CellPainter::area_size(const CellArea& area) const {
   qreal width = 0, height = 0;
@@ -101,9 +114,24 @@ void CellPainter::paint_text(QPainter& painter, const QRectF& rect, CellPos firs
   painter.setFont(qt_font(format.font));
   const QColor color = qt_color(format.font.color);
   painter.setPen(color.isValid() ? color : QColor(Qt::black));
-  int flags = static_cast<int>(qt_alignment(format, sheet_.value(first)));
-  if (format.wrap) flags |= Qt::TextWordWrap;
-  painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, text);
+  const CellValue value = sheet_.value(first);
+  int flags = static_cast<int>(qt_alignment(format, value));
+  QString shown = text;
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  const qreal room = text_room(rect.width());
+  if (format.wrap) {
+    flags |= Qt::TextWordWrap;
+  } else if (metrics.horizontalAdvance(text) > room) {
+    if (value.is_number()) {
+      // A part of a number reads as another number: show that it does not fit.
+      const qreal hash = metrics.horizontalAdvance(QLatin1Char('#'));
+      shown = QString(std::max(1, static_cast<int>(room / std::max<qreal>(hash, 1))), '#');
+    } else {
+      // A text too wide is cut at the right edge only, so its beginning stays readable.
+      flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    }
+  }
+  painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, shown);
 }
 
 void CellPainter::paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const {

@@ -27,6 +27,10 @@ class CellPainter {
   // Size of `area` in pixels.
   QSizeF area_size(const CellArea& area) const;
 
+  // Whether the cell's shown text fits the width of its cell (or merged area) in the cell's
+  // font on the screen; wrapped cells always fit.
+  bool text_fits(CellPos pos) const;
+
  private:
   void paint_background(QPainter& painter, const QRectF& rect, CellPos first) const;
   void paint_text(QPainter& painter, const QRectF& rect, CellPos first) const;
