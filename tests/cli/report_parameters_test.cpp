@@ -7,12 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Texts in failure messages.
+inline std::ostream& operator<<(std::ostream& os, const QString& text) {
+  return os << text.toStdString();
+}
+
 namespace vemo {
 namespace {
 
 const QStringList kLogin = {"--user", "admin", "--password", "admin2026"};
 
-struct Run {
+struct CliRun {
   int status = -1;
   QString out;
   QString err;
@@ -22,7 +29,7 @@ class CliOnDemoStation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir;
-    const Run init = cli({"init", station(), "--demo", "24", "--seed", "1"});
+    const CliRun init = cli({"init", station(), "--demo", "24", "--seed", "1"});
     ASSERT_EQ(init.status, 0) << init.err;
   }
   static void TearDownTestSuite() {
@@ -31,19 +38,19 @@ class CliOnDemoStation : public ::testing::Test {
   }
   static QString station() { return dir_->file("station"); }
 
-  static Run cli(const QStringList& args,
-                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  static CliRun cli(const QStringList& args,
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VEMO_CLI), args);
-    Run run;
+    CliRun run;
     if (!process.waitForFinished(60000)) return run;
     run.status = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
   }
-  static Run report(const QString& page, const QString& parameters) {
+  static CliRun report(const QString& page, const QString& parameters) {
     return cli(QStringList{"report", station(), page, parameters} + kLogin);
   }
 
@@ -75,7 +82,7 @@ TEST_F(CliOnDemoStation, ParameterTextsAreCheckedAgainstThePage) {
       {stock, "2026-12-10*全部", 0, ""},
   };
   for (const Case& c : cases) {
-    const Run run = report(c.page, c.parameters);
+    const CliRun run = report(c.page, c.parameters);
     EXPECT_EQ(run.status, c.status) << c.page << ' ' << c.parameters << ": " << run.err;
     EXPECT_TRUE(run.err.contains(c.message)) << c.parameters << ": " << run.err;
     if (c.status == 2) {
@@ -84,20 +91,20 @@ TEST_F(CliOnDemoStation, ParameterTextsAreCheckedAgainstThePage) {
       EXPECT_TRUE(run.err.contains("例如: ")) << run.err;
       EXPECT_TRUE(run.out.isEmpty()) << run.out;
     } else {
-      EXPECT_TRUE(run.out.contains("合计")) << c.parameters << ": " << run.out.left(400);
+      EXPECT_TRUE(run.out.contains(c.page)) << c.parameters << ": " << run.out.left(400);
     }
   }
-  const Run missing = cli(QStringList{"report", station(), daily} + kLogin);
+  const CliRun missing = cli(QStringList{"report", station(), daily} + kLogin);
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.err.contains("vemo-cli pages")) << missing.err;
-  const Run render = cli(QStringList{"render", station(), detail, "--params", "2026-12-01", "--png",
-                                     station() + "/x.png"} +
-                         kLogin);
+  const CliRun render = cli(QStringList{"render", station(), detail, "--params", "2026-12-01",
+                                        "--png", station() + "/x.png"} +
+                            kLogin);
   EXPECT_EQ(render.status, 2) << render.err;
 }
 
 TEST_F(CliOnDemoStation, PagesListsEveryPageWithAWorkingExample) {
-  const Run pages = cli(QStringList{"pages", station()} + kLogin);
+  const CliRun pages = cli(QStringList{"pages", station()} + kLogin);
   ASSERT_EQ(pages.status, 0) << pages.err;
   const QStringList lines = pages.out.split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1 + 29) << pages.out;
@@ -110,19 +117,20 @@ TEST_F(CliOnDemoStation, PagesListsEveryPageWithAWorkingExample) {
       continue;
     }
     ++reports;
-    const Run run = report(fields[0], fields.last());
+    const CliRun run = report(fields[0], fields.last());
     EXPECT_EQ(run.status, 0) << line << ": " << run.err;
   }
   EXPECT_EQ(reports, 20);
   EXPECT_TRUE(pages.out.contains(QStringLiteral("货物运单"))) << pages.out;
-  EXPECT_TRUE(pages.out.contains(QStringLiteral("起始日期(年-月-日)*终止日期(年-月-日)*发站(")))
+  EXPECT_TRUE(pages.out.contains(
+      QStringLiteral("起始日期(年-月-日)*终止日期(年-月-日)*发站（含全部）(全部|成都|")))
       << pages.out;
 
-  const Run unknown = report(QStringLiteral("没有的报表"), "2026-12-01");
+  const CliRun unknown = report(QStringLiteral("没有的报表"), "2026-12-01");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.err.contains("没有这个页面: 没有的报表")) << unknown.err;
   EXPECT_TRUE(unknown.err.contains("vemo-cli pages")) << unknown.err;
-  const Run help = cli({"report", "--help"});
+  const CliRun help = cli({"report", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("vemo-cli pages")) << help.out;
 }
@@ -132,10 +140,10 @@ TEST_F(CliOnDemoStation, DrawingPrintsNoQtWarnings) {
   env.remove("XDG_RUNTIME_DIR");
   env.remove("VEMO_DEBUG_LOG");
   const QString png = station() + "/daily.png";
-  const Run run = cli(QStringList{"render", station(), QStringLiteral("澜川物流货物运输日报表"),
-                                  "--params", "全部*成都*全部*全部*2026-12-11", "--png", png} +
-                          kLogin,
-                      env);
+  const CliRun run = cli(QStringList{"render", station(), QStringLiteral("澜川物流货物运输日报表"),
+                                     "--params", "全部*成都*全部*全部*2026-12-11", "--png", png} +
+                             kLogin,
+                         env);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, QString());
   EXPECT_EQ(run.out.trimmed(), png);
