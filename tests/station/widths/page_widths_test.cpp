@@ -4,11 +4,15 @@
 #include "platform/page_template.h"
 #include "platform/sheet.h"
 #include "platform/view/cell_painter.h"
+#include "platform/view/cell_style_qt.h"
 #include "reports/report_engine.h"
 #include "station/station_fixture.h"
 #include "station/station_pages.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace vemo::test {
 namespace {
@@ -74,15 +78,20 @@ TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
           if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
           ++measured;
           if (painter.text_fits(pos)) continue;
-          const QString entry = page + ' ' + cell_address_text(pos) + " \"" +
-                                sheet.display_text(pos) + "\" (" + key + ')';
+          const QString text = sheet.display_text(pos);
+          const CellArea unit = merged.value_or(CellArea::of(pos));
+          const int needed = static_cast<int>(std::ceil(
+              QFontMetricsF(qt_font(sheet.format(pos).font)).horizontalAdvance(text) + 4));
+          const QString entry = page + ' ' + cell_address_text(pos) + " \"" + text + "\" needs " +
+                                QString::number(needed) + " px, has " +
+                                QString::number(painter.area_size(unit).width()) + " (" + key + ')';
           if (!too_wide.contains(entry)) too_wide << entry;
         }
     }
   }
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(too_wide.isEmpty()) << too_wide.size() << " too wide:\n"
-                                  << too_wide.mid(0, 80).join('\n');
+                                  << too_wide.mid(0, 600).join('\n');
 }
 
 }  // namespace
