@@ -10,6 +10,8 @@
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTableWidget>
 
