@@ -37,6 +37,8 @@ struct WaybillHit {
 };
 
 inline constexpr int kSearchLimit = 200;
+// From this many matches on, the newest are found by walking the dates, not by sorting.
+inline constexpr int kDenseMatches = 5000;
 
 // The statement for the criteria (in the stored SQL's dialect); null for no criteria.
 QString waybill_search_sql(const WaybillCriteria& criteria, int limit = kSearchLimit);
@@ -44,6 +46,6 @@ QString waybill_search_sql(const WaybillCriteria& criteria, int limit = kSearchL
 // The first `limit` waybills that meet every given criterion, newest first. No criteria, no
 // waybills: a search never lists the whole station.
 std::vector<WaybillHit> search_waybills(Session& session, const WaybillCriteria& criteria,
-                                        int limit = kSearchLimit);
+                                        int limit = kSearchLimit, int dense = kDenseMatches);
 
 }  // namespace vemo

@@ -177,6 +177,11 @@ TEST_F(WaybillSearch, EachCriterionAndTheirCombinationsMatchAFullFilter) {
   for (const Case& c : cases) {
     const QStringList want = expected(c.keep);
     EXPECT_EQ(found(c.criteria), want) << c.what;
+    // The walk along the dates, taken for many matches, gives the same list.
+    QStringList by_date;
+    for (const WaybillHit& hit : search_waybills(session, c.criteria, kSearchLimit, 1))
+      by_date << hit.number;
+    EXPECT_EQ(by_date, want) << c.what << " (by date)";
   }
   // The case that must find something finds w.
   EXPECT_TRUE(found(cases[0].criteria).contains(w.number));
