@@ -190,6 +190,22 @@ TEST_F(ReportEngine, ClearingEmptiesTheGrownLinesAndTheTotalLine) {
   EXPECT_EQ(sheet.range("B9").value().as_number(), 15);
 }
 
+TEST_F(ReportEngine, WrappedRowsAreFittedAfterFilling) {
+  waybills(2);
+  map("yswtd1.ysth", "A5", "mline", "'测试报表.A9'");
+  map("yswtd1.hm", "B5", "mline", "'测试报表.B9'");
+  // A page opened from the tree wraps every cell and had its rows fitted while empty.
+  sheet.update_format(CellArea{1, 1, 9, 2}, [](CellFormat& f) { f.wrap = true; });
+  sheet.auto_fit_rows(1, 9);
+  const int one_line = sheet.row_height(5);
+  statement("yswtd1",
+            "select ysth, case when ysth='1001' then '成都宏图服饰有限公司第二分公司仓储部' "
+            "else '短' end as hm from yswtd1 order by ysth");
+  run_sheet_queries(session, session.main_conn, "", sheet);
+  EXPECT_GT(sheet.row_height(5), 2 * one_line);  // the long name's lines all show
+  EXPECT_EQ(sheet.row_height(6), one_line);
+}
+
 TEST_F(ReportEngine, FhWzPicksTheLineRowFromFhWidth) {
   main_db({"insert into yswtd2 values ('1001', 1, '钢材', 5)",
            "insert into yswtd2 values ('1001', 3, '水泥', 7)",

@@ -57,6 +57,14 @@ qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
 
 }  // namespace
 
+FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
+                         const QFontMetricsF& metrics) {
+  if (metrics.horizontalAdvance(text) <= room) return {text, false};
+  if (!is_number) return {text, true};
+  const qreal hash = std::max<qreal>(metrics.horizontalAdvance(QLatin1Char('#')), 1);
+  return {QString(std::max(1, static_cast<int>(room / hash)), QLatin1Char('#')), false};
+}
+
 bool CellPainter::text_fits(CellPos pos) const {
   const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
   const QString text = sheet_.display_text(unit.first());
@@ -117,19 +125,13 @@ void CellPainter::paint_text(QPainter& painter, const QRectF& rect, CellPos firs
   const CellValue value = sheet_.value(first);
   int flags = static_cast<int>(qt_alignment(format, value));
   QString shown = text;
-  const QFontMetricsF metrics(painter.font(), painter.device());
-  const qreal room = text_room(rect.width());
   if (format.wrap) {
     flags |= Qt::TextWordWrap;
-  } else if (metrics.horizontalAdvance(text) > room) {
-    if (value.is_number()) {
-      // A part of a number reads as another number: show that it does not fit.
-      const qreal hash = metrics.horizontalAdvance(QLatin1Char('#'));
-      shown = QString(std::max(1, static_cast<int>(room / std::max<qreal>(hash, 1))), '#');
-    } else {
-      // A text too wide is cut at the right edge only, so its beginning stays readable.
-      flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-    }
+  } else {
+    const FittedText fitted = fit_cell_text(text, value.is_number(), text_room(rect.width()),
+                                            QFontMetricsF(painter.font(), painter.device()));
+    shown = fitted.text;
+    if (fitted.from_left) flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
   }
   painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, shown);
 }

@@ -7,11 +7,22 @@
 #include <QPointF>
 #include <QRectF>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace vemo {
 
 class Sheet;
+
+// What a one-line cell shows in `room` pixels: a number that does not fit becomes a row of
+// "#" (a part of a number reads as another number); a text that does not fit stays whole
+// and is drawn from the left, so that only its end is cut.
+struct FittedText {
+  QString text;
+  bool from_left = false;
+};
+FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
+                         const QFontMetricsF& metrics);
 
 class CellPainter {
  public:
