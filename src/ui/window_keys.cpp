@@ -83,10 +83,21 @@ void install_window_keys(MainWindow& window, Session& session) {
   }
 
   if (QMenu* file = window.menu(QStringLiteral("file"))) {
+    // Undo types the earlier content back into the cell, so it is stored as the edit was.
+    auto* undo = new QAction(QStringLiteral("撤销(&U)"), &window);
+    undo->setObjectName(QStringLiteral("chexiao"));
+    undo->setShortcut(QKeySequence::Undo);
+    file->insertAction(file->actions().value(0), undo);
+    QObject::connect(undo, &QAction::triggered, &window, [&window, &session] {
+      session.Spreadsheet1.undo_user_edit();
+      window.sync_from_model();
+    });
+    window.addAction(undo);
+
     auto* find = new QAction(QStringLiteral("查找(&Z)…"), &window);
     find->setObjectName(QStringLiteral("chazhao"));
     find->setShortcut(QKeySequence::Find);
-    file->insertAction(file->actions().value(0), find);
+    file->insertAction(undo, find);
     QObject::connect(find, &QAction::triggered, &window, [&window, &session] {
       SearchDialog dialog(session, &window);
       dialog.exec();

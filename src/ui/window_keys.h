@@ -1,6 +1,6 @@
 // The main window's keyboard and status line: menu mnemonics (文件(&F) …), the common
-// shortcuts, 查找 (Ctrl+F), and a status bar with the user, role, station, page, key and
-// whether the page holds unsaved edits.
+// shortcuts, 撤销 (Ctrl+Z), 查找 (Ctrl+F), and a status bar with the user, role, station, page, key
+// and whether the page holds unsaved edits.
 #pragma once
 
 #include "session/session.h"
