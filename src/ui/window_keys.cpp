@@ -39,6 +39,7 @@ const std::pair<int, Qt::Key> kButtonKeys[] = {
     {2, Qt::Key_F5}, {3, Qt::Key_PageUp}, {4, Qt::Key_PageDown}};
 
 const QString kStatusName = QStringLiteral("lblStatus");
+constexpr int kStatusBarHeight = 22;  // pixels
 
 }  // namespace
 
@@ -109,6 +110,8 @@ void install_window_keys(MainWindow& window, Session& session) {
   auto* label = new QLabel(window.statusBar());
   label->setObjectName(kStatusName);
   window.statusBar()->addWidget(label, 1);
+  // One line of text; a fixed height keeps the window's layout the same for every font.
+  window.statusBar()->setFixedHeight(kStatusBarHeight);
 }
 
 }  // namespace vemo
