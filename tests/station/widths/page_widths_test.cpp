@@ -52,15 +52,16 @@ TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
   ASSERT_EQ(pages.size(), 29);
   QStringList too_wide;
   int measured = 0;
+  // One sheet for all pages: the session reads the page's name from it between fills.
+  Sheet sheet;
+  session.active_sheet_name = [&sheet] { return sheet.name(); };
   for (const QString& page : pages) {
     if (!fills.contains(page)) fills[page] = QStringList{reports.value(page)};
     const auto catalog = read_catalog_row(session, session.main_conn, page);
     ASSERT_TRUE(catalog) << page;
     for (const QString& key : fills[page]) {
-      Sheet sheet;
       ASSERT_TRUE(load_template(sheet, folder() + '/' + page + ".htm")) << page;
       sheet.set_name(page);
-      session.active_sheet_name = [&sheet] { return sheet.name(); };
       session.prompts = std::make_shared<ScriptedPrompts>();
       sheet.set_enable_events(false);
       // The key cells show what the page is filled for, as after a choice in the window.
