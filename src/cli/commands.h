@@ -31,5 +31,6 @@ int run_calibrate(const Options& options, Io& io);
 int run_export(const Options& options, Io& io);
 int run_import(const Options& options, Io& io);
 int run_copy(const Options& options, Io& io);
+int run_pages(const Options& options, Io& io);
 
 }  // namespace vemo::cli

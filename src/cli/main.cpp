@@ -1,6 +1,7 @@
 // vemo-cli: station work from the command line.
 #include "cli/commands.h"
 #include "output/fonts.h"
+#include "platform/log.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -19,8 +20,12 @@ const Command kCommands[] = {
      "最后确认运输托号（只读用户不能确认）", run_confirm},
     {"init", "init 站点文件夹 [--demo 运单数] [--seed 种子] [--station 发站]",
      "从随附内容建立新的站点文件夹（可含演示数据）", run_init},
-    {"report", "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv]",
+    {"report",
+     "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv]\n"
+     "页面和参数格式（参数用 * 隔开）见 vemo-cli pages 站点文件夹 --user 用户名 --password 密码",
      "按参数填写报表页面，输出 CSV 或对齐的文本表", run_report},
+    {"pages", "pages 站点文件夹 --user 用户名 --password 密码",
+     "列出用户可打开的页面、种类（单据或报表）和参数格式及示例", run_pages},
     {"mode", "mode 站点文件夹 dev|normal [--password 开发口令]",
      "数据库文件转为明文（开发）或加扰（正常）", run_mode},
     {"render",
@@ -88,6 +93,7 @@ const Command* find_command(const QString& name) {
 
 int main(int argc, char** argv) {
   using namespace vemo::cli;
+  vemo::route_qt_messages_to_log();
   // Drawing needs fonts and a platform plugin; without a display the offscreen one serves.
   std::unique_ptr<QCoreApplication> holder;
   if (argc > 1 && draws(argv[1])) {

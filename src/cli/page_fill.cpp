@@ -1,6 +1,7 @@
 // Filling a page from the command line.
 #include "cli/page_fill.h"
 
+#include "cli/page_parameters.h"
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "document/catalog.h"
@@ -13,34 +14,42 @@
 
 namespace vemo::cli {
 
-bool fill_page(Session& session, Sheet& sheet, const QString& folder, const QString& page,
-               const QString& parameters, const Options& options, Io& io) {
+int fill_page(Session& session, Sheet& sheet, const QString& folder, const QString& page,
+              const QString& parameters, const Options& options, Io& io) {
   if (page.isEmpty()) {
-    io.err << QStringLiteral("缺少页面名称\n");
-    return false;
+    io.err << QStringLiteral("缺少页面名称（vemo-cli pages 站点文件夹 列出可打开的页面）\n");
+    return 1;
   }
   // Messages of the engine (not found, …) go to standard error; questions are answered No.
   session.prompts = std::make_shared<FixedAnswerPrompts>(PromptAnswer::No, true);
-  if (!log_in_station(session, folder, options, io)) return false;
+  if (!log_in_station(session, folder, options, io)) return 1;
   session.set_conn = open_connection(session, session.set_db_path);
   const auto catalog = read_catalog_row(session, session.main_conn, page);
   if (!catalog) {
-    io.err << QStringLiteral("没有这个页面: ") << page << '\n';
-    return false;
+    io.err << QStringLiteral("没有这个页面: ") << page
+           << QStringLiteral("（vemo-cli pages 站点文件夹 列出可打开的页面）\n");
+    return 1;
   }
   if (!document_in_scope(session.user_scope, page, session.dev_marker)) {
     io.err << QStringLiteral("用户 ") << session.user_name << QStringLiteral(" 无权打开: ") << page
            << '\n';
-    return false;
+    return 1;
   }
   const QString template_path = QDir(folder).filePath(page + QStringLiteral(".htm"));
   if (!QFileInfo::exists(template_path) || !load_template(sheet, template_path)) {
     io.err << QStringLiteral("无法读取页面模板: ") << template_path << '\n';
-    return false;
+    return 1;
   }
   sheet.set_name(page);
   session.active_sheet_name = [&sheet] { return sheet.name(); };
   if (!parameters.isEmpty()) {
+    const auto wanted = page_parameters(session, *catalog, sheet);
+    if (const auto problem = check_parameters(wanted, parameters)) {
+      io.err << page << QStringLiteral(": ") << *problem << '\n'
+             << QStringLiteral("参数格式: ") << parameter_format(wanted) << '\n'
+             << QStringLiteral("例如: ") << parameter_example(wanted) << '\n';
+      return kBadParameters;
+    }
     sheet.set_enable_events(false);
     // The key cells show what the page was filled for, as after a choice in the app.
     const QStringList cells = catalog->ysthdz.split('*');
@@ -52,7 +61,7 @@ bool fill_page(Session& session, Sheet& sheet, const QString& folder, const QStr
     run_sheet_queries(session, session.main_conn, parameters, sheet);
     sheet.set_enable_events(true);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace vemo::cli

@@ -8,10 +8,14 @@
 
 namespace vemo::cli {
 
-// Loads DIR/<page>.htm into the sheet and, when parameters are given, fills it through the
-// stored SQL. False (after printing why) on a refused log-in, an unknown page or a page
-// outside the user's document scope.
-bool fill_page(Session& session, Sheet& sheet, const QString& folder, const QString& page,
-               const QString& parameters, const Options& options, Io& io);
+// Exit status of a parameter text that does not suit the page.
+inline constexpr int kBadParameters = 2;
+
+// Loads DIR/<page>.htm into the sheet and, when parameters are given, checks them against
+// the page's parameter cells and fills it through the stored SQL. 0 when filled; otherwise
+// the exit status, after printing why: 1 for a refused log-in, an unknown page or a page
+// outside the user's document scope, kBadParameters for parameters that do not suit.
+int fill_page(Session& session, Sheet& sheet, const QString& folder, const QString& page,
+              const QString& parameters, const Options& options, Io& io);
 
 }  // namespace vemo::cli

@@ -20,10 +20,9 @@ int run_render(const Options& options, Io& io) {
   }
   Session session;
   Sheet sheet;
-  if (!fill_page(session, sheet, folder, page, options.value(QStringLiteral("params")), options,
-                 io)) {
-    return 1;
-  }
+  if (const int status = fill_page(session, sheet, folder, page,
+                                   options.value(QStringLiteral("params")), options, io))
+    return status;
   const CellArea area{1, 1, std::max(1, sheet.used_rows()), std::max(1, sheet.used_columns())};
   const CellPainter painter(sheet);
   const QSizeF size = painter.area_size(area);

@@ -12,12 +12,15 @@ int run_report(const Options& options, Io& io) {
   const QString page = options.positional.value(1);
   const QString parameters = options.positional.value(2);
   if (parameters.isEmpty()) {
-    io.err << QStringLiteral("缺少参数文本，例如 2026-12-01*2026-12-31\n");
-    return 1;
+    io.err << QStringLiteral(
+        "缺少参数文本，例如 2026-12-01*2026-12-31（vemo-cli pages 站点文件夹 "
+        "列出各页面的参数格式）\n");
+    return kBadParameters;
   }
   Session session;
   Sheet sheet;
-  if (!fill_page(session, sheet, folder, page, parameters, options, io)) return 1;
+  if (const int status = fill_page(session, sheet, folder, page, parameters, options, io))
+    return status;
   const auto cells = page_cells(sheet);
   const QString out_path = options.value(QStringLiteral("out"));
   if (out_path.isEmpty()) {

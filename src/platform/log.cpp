@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace vemo {
@@ -57,5 +58,19 @@ void log_debug(const QString& where, const QString& message) {
 void log_skip(const QString& where, const QString& what, const QString& why) {
   log_debug(where, "skipped: " + what + " (" + why + ")");
 }
+
+namespace {
+
+void qt_message_to_log(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::abort();
+  }
+  log_debug(QStringLiteral("qt"), message);
+}
+
+}  // namespace
+
+void route_qt_messages_to_log() { qInstallMessageHandler(qt_message_to_log); }
 
 }  // namespace vemo

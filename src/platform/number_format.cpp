@@ -50,13 +50,20 @@ QString formatted_number(double value, const QString& format) {
   return out;
 }
 
+// A general number as a spreadsheet shows it: the noise of binary fractions
+// (0.1 + 0.2 - 0.22 = 0.0800000000000001) rounded away at ten decimals.
+QString general_text(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) return number_text(value);
+  return number_text(round_to_digits(value, 10));
+}
+
 }  // namespace
 
 QString display_text(const CellValue& value, const QString& number_format) {
   const QString format = number_format.trimmed();
-  if (!value.is_number() || format.isEmpty() || format == "@" ||
-      format.compare("General", Qt::CaseInsensitive) == 0)
-    return value.to_text();
+  if (!value.is_number()) return value.to_text();
+  if (format.isEmpty() || format == "@" || format.compare("General", Qt::CaseInsensitive) == 0)
+    return general_text(value.as_number());
   return formatted_number(value.as_number(), format);
 }
 

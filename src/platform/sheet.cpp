@@ -42,6 +42,7 @@ void Sheet::clear() {
   d_->selection = CellArea();
   d_->active = CellPos();
   d_->scroll_x = d_->scroll_y = 0;
+  d_->user_edits.clear();  // a new page: nothing of the old one to undo
   if (d_->hooks.layout_changed) d_->hooks.layout_changed();
 }
 

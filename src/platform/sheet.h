@@ -149,6 +149,13 @@ class Sheet {
   void user_focus_in();
   void user_focus_out();
 
+  // Undo of the user's edits (user_edit and Delete), newest first, since the page was last
+  // cleared: the cell gets back what it held, as if the user typed it (the same events, so
+  // the engine stores it as it stored the edit). False when there is nothing to undo or the
+  // cell no longer takes input. The cell undone, for the caller to select.
+  bool can_undo() const;
+  std::optional<CellPos> undo_user_edit();
+
   // Evaluates a formula text as if it stood in cell `at`, without storing it.
   CellValue evaluate(const QString& formula, CellPos at) const;
 

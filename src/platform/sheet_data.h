@@ -71,6 +71,11 @@ struct Sheet::Data final : FormulaCells {
   // Areas whose content change is being delivered right now.
   std::vector<CellArea> delivering;
   DependencyGraph graph;
+  // The clerk's edits, oldest first: the cell and its content before, as input text.
+  std::vector<std::pair<CellPos, QString>> user_edits;
+  bool undoing = false;
+  void remember_user_edit(CellPos p);
+  QString input_text(CellPos p) const;
 
   // FormulaCells
   CellValue value(CellPos p) const override;

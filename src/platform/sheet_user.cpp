@@ -23,6 +23,7 @@ bool Sheet::user_edit(CellPos p, const QString& text) {
     return false;
   }
   const CellArea unit = d_->grow(CellArea::of(p));
+  d_->remember_user_edit(unit.first());
   std::vector<CellPos> changed;
   // A number typed with full-width digits or grouping blanks is the number it shows; a cell
   // formatted as text keeps exactly what was typed.
@@ -44,9 +45,47 @@ void Sheet::user_key(int key_code) {
     log_debug("sheet", QStringLiteral("delete in locked cell %1 refused").arg(now.address()));
     return;
   }
+  d_->remember_user_edit(now.area().first());
   std::vector<CellPos> changed;
   d_->store_value(now.area().first(), CellValue(), changed);
   d_->finish_write(now.area(), changed);
+}
+
+namespace {
+constexpr std::size_t kUndoDepth = 200;
+}
+
+void Sheet::Data::remember_user_edit(CellPos p) {
+  if (undoing) return;
+  if (user_edits.size() >= kUndoDepth) user_edits.erase(user_edits.begin());
+  user_edits.emplace_back(p, input_text(p));
+}
+
+QString Sheet::Data::input_text(CellPos p) const {
+  const StoredCell* cell = find(p);
+  if (cell == nullptr) return QString();
+  if (cell->formula) return cell->formula->text;
+  const CellValue& v = cell->value;
+  if (v.is_number()) return v.to_text();
+  const QString text = v.to_text();
+  // Text that typing would read as a number or a formula keeps its apostrophe.
+  const bool needs_mark = !text.isEmpty() && (value_from_input(text).is_number() ||
+                                              text.startsWith('=') || text.startsWith('\''));
+  return needs_mark ? '\'' + text : text;
+}
+
+bool Sheet::can_undo() const { return !d_->user_edits.empty(); }
+
+std::optional<CellPos> Sheet::undo_user_edit() {
+  if (d_->user_edits.empty()) return std::nullopt;
+  const auto [p, before] = d_->user_edits.back();
+  d_->user_edits.pop_back();
+  select(CellArea::of(p));
+  d_->undoing = true;
+  const bool done = user_begin_edit(p) && user_edit(p, before);
+  d_->undoing = false;
+  if (!done) return std::nullopt;
+  return p;
 }
 
 void Sheet::user_click(CellPos p) {

@@ -13,6 +13,8 @@
 #include "reports/report_layout.h"
 #include "reports/report_run.h"
 
+#include <algorithm>
+
 namespace vemo {
 namespace {
 
@@ -34,6 +36,12 @@ Statement read_statement(const Recordset& rs) {
   }
   s.stacks = rs.Text(QStringLiteral("add")) == QLatin1String("add");
   return s;
+}
+
+bool key_incomplete(const QString& parameters) {
+  const QStringList parts = parameters.split('*');
+  return std::any_of(parts.cbegin(), parts.cend(),
+                     [](const QString& part) { return part.trimmed().isEmpty(); });
 }
 
 // Only a statement that holds all three words fails: it runs, but unfilled and unplaced.
@@ -70,12 +78,13 @@ void write_value(Sheet& sheet, int row, int column, const Recordset& result, int
 
 class Placer {
  public:
-  Placer(Sheet& sheet, ReportRun& run, Recordset& result, QString table_name, int offset)
+  Placer(Sheet& sheet, ReportRun& run, Recordset& result, QString table_name, int offset, int count)
       : sheet_(sheet),
         run_(run),
         result_(result),
         table_name_(std::move(table_name)),
-        offset_(offset) {}
+        offset_(offset),
+        count_(count) {}
 
   void place_record(int j) {
     for (int k = 0; k < result_.FieldCount(); ++k) place_value(j, k);
@@ -92,12 +101,12 @@ class Placer {
   void place_value(int j, int k) {
     const MapRow* map_row = run_.find_zdm(qualify(result_.FieldName(k)));
     if (map_row == nullptr) return;
-    const auto anchor = map_row->first_cell();
+    const auto anchor = run_.anchor(*map_row);
     if (!anchor) {
       log_skip(kWhere, map_row->exceldz, QStringLiteral("not a cell"));
       return;
     }
-    const auto block_end = map_row->last_cell();
+    auto block_end = run_.block_end(*map_row);
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
     if (result_.Value(k).isNull()) {
@@ -116,7 +125,16 @@ class Placer {
     row = aligned;
     if (j == 0) run_.first_data_row = row;
     run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
-    if (!block_end || row <= block_end->row) write_value(sheet_, row, anchor->col, result_, k);
+    if (block_end && row > block_end->row && ReportRun::grows(*map_row)) {
+      // Every record is shown: the block grows, at once by what this statement still needs.
+      const int last = std::max(row, row + count_ - 1 - j);
+      run_.grow_block(sheet_, block_end->row, last - block_end->row);
+      block_end->row = last;
+    }
+    if (!block_end || row <= block_end->row) {
+      write_value(sheet_, row, anchor->col, result_, k);
+      run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
+    }
     apply_value_rules(sheet_, run_, row, anchor->col, j, map_row->out_cl);
     run_.bottom_row = std::max(run_.bottom_row, row);
   }
@@ -126,6 +144,7 @@ class Placer {
   Recordset& result_;
   QString table_name_;
   int offset_;
+  int count_;
 };
 
 }  // namespace
@@ -137,6 +156,13 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
       QStringLiteral("select * from sql_查询 where excel_table_name=") + sql_quote(page));
   const auto catalog = read_catalog_row(session, conn, page);
 
+  // A page keyed by several parameter cells is filled once they are all given: a half-typed
+  // set of parameters is not "nothing found". (Pages with a key template fill in steps.)
+  if (parameters.contains('*') && !(catalog && catalog->has_key_template()) &&
+      key_incomplete(parameters)) {
+    log_skip(kWhere, parameters, QStringLiteral("parameters incomplete, page not filled"));
+    return 0;
+  }
   ReportRun run;
   run.ax_page = catalog && catalog->key.toUpper() == QLatin1String("AX");
   run.set_map(read_cell_map(session, conn, page));
@@ -173,17 +199,20 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
       log_skip(kWhere, page, QStringLiteral("empty cell map ends the run"));
       return 0;
     }
-    Placer placer(sheet, run, *result, statement.table_name, offset);
+    Placer placer(sheet, run, *result, statement.table_name, offset, count);
     for (int j = 0; j < count && !result->Eof(); ++j) {
       placer.place_record(j);
       result->MoveNext();
     }
   }
   finish_report_layout(sheet, run);
+  remember_written_rows(sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
   return 0;
 }
 
 void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet) {
+  // A list block reaches as far as the last run wrote: its grown lines and its total line.
+  const int written = written_rows(sheet).value_or(0);
   for (const MapRow& row : read_cell_map(session, conn, sheet.name())) {
     const QString marker = row.out_cl.toLower();
     if (marker == QLatin1String("wbd") || marker == QLatin1String("bao_ci")) continue;
@@ -191,7 +220,10 @@ void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet) {
     const auto start = row.first_cell();
     const auto end = row.last_cell();
     const bool block = start && end && end->row - start->row > 0;
-    const Range range = sheet.range(block ? first + ':' + reference_address(row.mline) : first);
+    QString last = block ? reference_address(row.mline) : QString();
+    if (block && ReportRun::grows(row) && written > end->row)
+      last = cell_address_text({written, end->col});
+    const Range range = sheet.range(block ? first + ':' + last : first);
     if (!range.valid()) {
       log_skip(kWhere, first, QStringLiteral("not a cell"));
       continue;

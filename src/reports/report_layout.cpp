@@ -25,8 +25,6 @@ void empty_cell(Sheet& sheet, int row, int column) {
 
 bool tracked(int column) { return column >= 0 && column <= kTrackedGroupColumns; }
 
-std::optional<CellPos> anchor_of(const MapRow& row) { return row.first_cell(); }
-
 // A summary-formula column collected for the finishing rules.
 struct FormulaColumn {
   CellPos anchor;
@@ -44,7 +42,7 @@ bool is_zero(const Range& cell) {
 
 void write_totals(Sheet& sheet, ReportRun& run) {
   for (const MapRow& row : run.map) {
-    const auto anchor = anchor_of(row);
+    const auto anchor = run.anchor(row);
     if (!anchor) continue;
     run.rightmost_column = std::max(run.rightmost_column, anchor->col);
     if (run.bottom_row <= 0 || row.hz_sum.isEmpty() || row.zdm.isEmpty()) continue;
@@ -57,6 +55,7 @@ void write_totals(Sheet& sheet, ReportRun& run) {
         .set_formula(row.hz_sum + QString::number(run.bottom_row) + ')');
     sheet.cell(run.bottom_row + 3, 1).set_value(QStringLiteral("合计"));
     sheet.set_enable_events(events_were_on);
+    run.total_row = run.bottom_row + 3;
   }
 }
 
@@ -64,7 +63,7 @@ std::vector<FormulaColumn> formula_columns(const ReportRun& run) {
   std::vector<FormulaColumn> columns;
   for (const MapRow& row : run.map) {
     if (row.fx_zh.isEmpty() || row.fx_tj.isEmpty()) continue;
-    const auto anchor = anchor_of(row);
+    const auto anchor = run.anchor(row);
     if (!anchor) continue;
     columns.push_back({*anchor, row.fx_zh, row.fx_tj, row.out_cl, row.hz_sum, *anchor});
   }
@@ -90,6 +89,7 @@ void write_formula_columns(Sheet& sheet, ReportRun& run, std::vector<FormulaColu
         if (m.total.toLower() == QLatin1String("hz")) {
           sheet.cell(r + 3, 1).set_value(QStringLiteral("合计"));
           sheet.cell(m.source.row, m.source.col).copy_to(sheet.cell(r + 3, col));
+          run.total_row = r + 3;
         }
         const Range source = sheet.cell(m.source.row, m.source.col);
         if (blank_zeros && is_zero(source)) source.set_value(QString());
@@ -97,6 +97,38 @@ void write_formula_columns(Sheet& sheet, ReportRun& run, std::vector<FormulaColu
       run.rightmost_column = std::max(run.rightmost_column, col);
     }
   }
+}
+
+// Lines below the template's styled lines, and the total line, look like the block's
+// first line: its number format, borders and alignment.
+void format_filled_rows(Sheet& sheet, const ReportRun& run) {
+  const CellFormat plain;
+  for (const MapRow& row : run.map) {
+    if (!ReportRun::grows(row)) continue;
+    const auto anchor = run.anchor(row);
+    const auto end = run.block_end(row);
+    if (!anchor || !end) continue;
+    const CellFormat line = sheet.format(*anchor);
+    if (line == plain) continue;
+    std::vector<int> rows;
+    for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
+    if (run.total_row) rows.push_back(*run.total_row);
+    for (const int r : rows) {
+      const CellPos p{r, anchor->col};
+      if (sheet.format(p) == plain) sheet.set_format(CellArea{r, p.col, r, p.col}, line);
+    }
+  }
+}
+
+// A page whose cells wrap (opened from the tree) had its rows fitted while empty: fit the
+// filled rows again, so a name that wraps is not cut in half.
+void fit_filled_rows(Sheet& sheet, const ReportRun& run) {
+  if (!run.top_written_row) return;
+  const int first = *run.top_written_row;
+  const int last = std::max(run.bottom_row, run.total_row.value_or(0));
+  bool wraps = false;
+  for (int c = 1; c <= run.rightmost_column && !wraps; ++c) wraps = sheet.format({first, c}).wrap;
+  if (wraps) sheet.auto_fit_rows(first, last);
 }
 
 void draw_ax_border(Sheet& sheet, const ReportRun& run) {
@@ -208,6 +240,8 @@ void finish_report_layout(Sheet& sheet, ReportRun& run) {
   write_totals(sheet, run);
   std::vector<FormulaColumn> columns = formula_columns(run);
   if (!columns.empty()) write_formula_columns(sheet, run, columns);
+  format_filled_rows(sheet, run);
+  fit_filled_rows(sheet, run);
   if (run.ax_page) draw_ax_border(sheet, run);
 }
 

@@ -1,6 +1,10 @@
 // Run state helpers.
 #include "reports/report_run.h"
 
+#include "platform/sheet.h"
+
+#include <QHash>
+
 namespace vemo {
 
 void ReportRun::set_map(std::vector<MapRow> rows) {
@@ -15,6 +19,61 @@ void ReportRun::set_map(std::vector<MapRow> rows) {
 const MapRow* ReportRun::find_zdm(const QString& qualified_name) const {
   const auto it = map_by_zdm.constFind(qualified_name.trimmed().toLower());
   return it == map_by_zdm.constEnd() ? nullptr : &map[*it];
+}
+
+std::optional<CellPos> ReportRun::shifted(std::optional<CellPos> cell, bool block_end) const {
+  if (!cell) return cell;
+  // Rows go in right after a block's last row: that block takes them.
+  for (const auto& [at, count] : inserted)
+    if (cell->row >= at - (block_end ? 1 : 0)) cell->row += count;
+  return cell;
+}
+
+std::optional<CellPos> ReportRun::anchor(const MapRow& row) const {
+  return shifted(row.first_cell(), false);
+}
+
+std::optional<CellPos> ReportRun::block_end(const MapRow& row) const {
+  return shifted(row.last_cell(), true);
+}
+
+bool ReportRun::grows(const MapRow& row) {
+  const auto first = row.first_cell();
+  const auto last = row.last_cell();
+  return first && last && last->row >= first->row && row.fh_width.trimmed().isEmpty();
+}
+
+void ReportRun::grow_block(Sheet& sheet, int end_row, int count) {
+  if (count < 1) return;
+  sheet.insert_rows(end_row + 1, count);
+  inserted.emplace_back(end_row + 1, count);
+}
+
+namespace {
+
+struct WrittenRows {
+  QString page;
+  int last_row = 0;
+  int used_rows = 0;  // the page's extent right after the run: tells a reloaded page apart
+};
+
+QHash<const Sheet*, WrittenRows>& written_by_sheet() {
+  static QHash<const Sheet*, WrittenRows> rows;
+  return rows;
+}
+
+}  // namespace
+
+void remember_written_rows(const Sheet& sheet, int last_row) {
+  written_by_sheet().insert(&sheet, {sheet.name(), last_row, sheet.used_rows()});
+}
+
+std::optional<int> written_rows(const Sheet& sheet) {
+  const auto it = written_by_sheet().constFind(&sheet);
+  if (it == written_by_sheet().constEnd() || it->page != sheet.name() ||
+      it->used_rows != sheet.used_rows())
+    return std::nullopt;
+  return it->last_row;
 }
 
 }  // namespace vemo

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vemo {
+
+class Sheet;
 
 inline constexpr int kTrackedGroupColumns = 500;
 
@@ -30,6 +33,12 @@ struct ReportRun {
   int alignment_shift = 0;
   GroupState group;
   bool ax_page = false;
+  // Rows the run wrote values into, and the row of the total line once one is written.
+  std::optional<int> top_written_row;
+  std::optional<int> total_row;
+
+  // Rows inserted into the page to grow blocks, in order: (first inserted row, count).
+  std::vector<std::pair<int, int>> inserted;
 
   // The page's cell map, read once: it does not change during a run.
   std::vector<MapRow> map;
@@ -37,6 +46,24 @@ struct ReportRun {
 
   void set_map(std::vector<MapRow> rows);
   const MapRow* find_zdm(const QString& qualified_name) const;
+
+  // A map row's anchor and block end where they stand now, after the inserted rows.
+  std::optional<CellPos> anchor(const MapRow& row) const;
+  std::optional<CellPos> block_end(const MapRow& row) const;
+  // A block that grows when its records do not fit: a list block (its lines are not
+  // fixed by fh_width).
+  static bool grows(const MapRow& row);
+  // Inserts `count` rows after `end_row` (the block's last row), moving what lies below.
+  void grow_block(Sheet& sheet, int end_row, int count);
+
+ private:
+  std::optional<CellPos> shifted(std::optional<CellPos> cell, bool block_end) const;
 };
+
+// The rows a run wrote on a sheet below its blocks' template end (grown lines, the total
+// line), so that the next clearing of the page empties them too.
+void remember_written_rows(const Sheet& sheet, int last_row);
+// The last row the latest run wrote on this page, while the page is as that run left it.
+std::optional<int> written_rows(const Sheet& sheet);
 
 }  // namespace vemo

@@ -20,8 +20,13 @@ AdminLoginDialog::AdminLoginDialog(Session& session, AdminTable table, QWidget* 
   password_->setObjectName(QStringLiteral("txtPassword"));
   password_->setEchoMode(QLineEdit::Password);
   auto* form = new QFormLayout;
-  form->addRow(new QLabel(QStringLiteral("用户名称(&U):"), this), user_);
-  form->addRow(new QLabel(QStringLiteral("密码(&P):"), this), password_);
+  // Each label names its field: Alt+U and Alt+P go there, and the & is not shown.
+  auto* user_label = new QLabel(QStringLiteral("用户名称(&U):"), this);
+  user_label->setBuddy(user_);
+  form->addRow(user_label, user_);
+  auto* password_label = new QLabel(QStringLiteral("密码(&P):"), this);
+  password_label->setBuddy(password_);
+  form->addRow(password_label, password_);
 
   const OkCancel buttons = add_ok_cancel(this, form);
   ok_ = buttons.ok;

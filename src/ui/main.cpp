@@ -1,5 +1,6 @@
 // vemo [STATION_FOLDER]: the desktop application on one station folder (default: here).
 #include "output/fonts.h"
+#include "platform/log.h"
 #include "ui/frame_window.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,18 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Help and version need no display: answer them before the application connects to one.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vemo %s\n", VEMO_VERSION);
+      return 0;
+    }
+  }
+  vemo::route_qt_messages_to_log();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vemo"));
   QApplication::setApplicationVersion(QStringLiteral(VEMO_VERSION));
@@ -27,14 +41,6 @@ int main(int argc, char** argv) {
   vemo::install_font_substitutions();
 
   const QStringList args = QApplication::arguments().mid(1);
-  if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (args.contains(QStringLiteral("--version"))) {
-    std::printf("vemo %s\n", VEMO_VERSION);
-    return 0;
-  }
   if (args.size() > 1) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -47,7 +53,9 @@ int main(int argc, char** argv) {
                              "站点文件夹 启动，或先用 vemo-cli init 建立站点。")
                              .arg(folder);
     std::fprintf(stderr, "%s\n", qPrintable(text));
-    QMessageBox::critical(nullptr, QStringLiteral("Vemo"), text);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("澜川物流"), text, QMessageBox::NoButton);
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
     return 2;
   }
   vemo::FrameWindow frame(folder);

@@ -16,6 +16,7 @@
 #include "ui/company_logo.h"
 #include "ui/print_preview.h"
 #include "ui/twips.h"
+#include "ui/window_keys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -76,6 +78,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   };
   build_controls();
   build_menus();
+  install_window_keys(*this, session_);
   connect_page();
   sync_from_model();
 }
@@ -274,7 +277,14 @@ void MainWindow::sync_list(QListWidget* widget, const ListBoxModel& model) {
     widget->clear();
     widget->addItems(model.items);
   }
-  widget->setGeometry(to_pixels(model.geometry));
+  QRect geometry = to_pixels(model.geometry);
+  // Wide enough for its longest item (the backup list ends its items with the number).
+  if (widget->count() > 0) {
+    const int needed = widget->sizeHintForColumn(0) + 2 * widget->frameWidth() +
+                       widget->verticalScrollBar()->sizeHint().width() + 4;
+    geometry.setWidth(std::max(geometry.width(), needed));
+  }
+  widget->setGeometry(geometry);
   widget->setVisible(model.visible);
   if (model.visible) widget->raise();
 }
@@ -301,6 +311,7 @@ void MainWindow::sync_from_model() {
   Command5->setVisible(form.Command5_visible);
   Picture1->setVisible(form.Picture1.visible);
   apply_geometry();
+  refresh_status_bar(*this, session_);
   syncing_ = false;
 }
 

@@ -18,7 +18,9 @@ PasswordDialog::PasswordDialog(Session& session, QWidget* parent)
   user_ = new QLineEdit(this);
   user_->setObjectName(QStringLiteral("txtUserName"));
   auto* form = new QFormLayout;
-  form->addRow(new QLabel(QStringLiteral("用户名称(&U):"), this), user_);
+  auto* user_label = new QLabel(QStringLiteral("用户名称(&U):"), this);
+  user_label->setBuddy(user_);  // Alt+U goes to the field, and the & is not shown
+  form->addRow(user_label, user_);
   const char* labels[] = {"原密码(&P):", "新密码(&P):", "确认新密码(&P):"};
   for (int i = 0; i < 3; ++i) {
     passwords_[i] = new QLineEdit(this);

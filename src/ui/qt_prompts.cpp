@@ -7,6 +7,10 @@
 namespace vemo {
 namespace {
 
+// A message without a title of its own is headed in the clerk's language, not by the
+// program's name.
+const QString kUntitled = QStringLiteral("提示");
+
 QMessageBox::Icon box_icon(PromptIcon icon) {
   switch (icon) {
     case PromptIcon::Information:
@@ -26,9 +30,8 @@ QMessageBox::Icon box_icon(PromptIcon icon) {
 }  // namespace
 
 PromptAnswer QtPrompts::ask(const Prompt& prompt) {
-  QMessageBox box(box_icon(prompt.icon),
-                  prompt.title.isEmpty() ? QStringLiteral("Vemo") : prompt.title, prompt.text,
-                  QMessageBox::NoButton, parent_);
+  QMessageBox box(box_icon(prompt.icon), prompt.title.isEmpty() ? kUntitled : prompt.title,
+                  prompt.text, QMessageBox::NoButton, parent_);
   if (prompt.buttons == PromptButtons::YesNo) {
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
     QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);

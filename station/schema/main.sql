@@ -287,6 +287,11 @@ CREATE INDEX yswtd1_fz_dz ON yswtd1 (fz, dz);
 CREATE INDEX yswtd1_dz ON yswtd1 (dz);
 CREATE INDEX yswtd1_fhdwmc ON yswtd1 (fhdwmc);
 CREATE INDEX yswtd1_shdwmc ON yswtd1 (shdwmc);
+-- Finding a waybill by a party's phone or mobile (the 查找 dialog).
+CREATE INDEX IF NOT EXISTS yswtd1_fhdwdh ON yswtd1 (fhdwdh);
+CREATE INDEX IF NOT EXISTS yswtd1_fhdwsj ON yswtd1 (fhdwsj);
+CREATE INDEX IF NOT EXISTS yswtd1_shdwdh ON yswtd1 (shdwdh);
+CREATE INDEX IF NOT EXISTS yswtd1_shdwsj ON yswtd1 (shdwsj);
 CREATE INDEX yswtd2_ysth_fh_wz ON yswtd2 (ysth, fh_wz);
 CREATE INDEX yshp1_ysth_hpbh ON yshp1 (ysth, hpbh);
 CREATE INDEX yshp1_hpbh ON yshp1 (hpbh);

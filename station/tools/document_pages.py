@@ -155,7 +155,7 @@ def xj_formula(r):
 def ticket():
     p = Page('运输货票')
     p.preprinted = True
-    w = [40, 100, 62, 50, 62, 76, 62, 62, 44, 44, 44, 44, 62, 22, 22, 62, 22, 22, 62, 116, 40]
+    w = [40, 100, 80, 50, 62, 76, 62, 62, 44, 44, 44, 44, 62, 22, 22, 62, 22, 22, 62, 116, 40]
     s = Sheet('运输货票', w)
     s.height(1, 44)
     s.put('A1:U1', CO + '运输货票', TITLE, border=False)
@@ -438,7 +438,7 @@ def slip(name, direction, kind):
 def customers():
     name = '客户登记表'
     p = Page(name)
-    s = Sheet(name, [92, 92, 100, 100, 110, 80, 80, 80, 96])
+    s = Sheet(name, [92, 110, 100, 100, 110, 80, 120, 80, 110])
     s.height(1, 44)
     s.put('A1:I1', CO + name, TITLE, border=False)
     s.put('A2:I2', '输入客户名称后回车，显示其最近登记的联系方式和作为发货单位的运单。', NOTE, border=False)
@@ -455,6 +455,11 @@ def customers():
     for i, h in enumerate(['托运日期', '运输托号', '发站', '到站', '收货单位', '件数', '重量(吨)', '体积(立方)',
                            '合计金额(元)'], 1):
         s.put('%s7' % col_letters(i), h, HEAD)
+    # The list's first line carries the look of every line the engine fills below it.
+    for i, (st, fmt) in enumerate([(CENTER, None), (VALUE, None), (CENTER, None), (CENTER, None),
+                                   (VALUE, None), (NUM, '0'), (NUM, '0.00'), (NUM, '0.00'),
+                                   (NUM, '0.00')], 1):
+        s.put('%s8' % col_letters(i), '', st, fmt=fmt)
     p.row('cs_khmc', 'C3', 1, out_cl='wbd')
     for zdm, a in (('fhdwdz', 'C4:E4'), ('fhdwdh', 'G4'), ('fhdwsj', 'I4'), ('shdwdz', 'C5:E5'),
                    ('shdwdh', 'G5'), ('shdwsj', 'I5')):

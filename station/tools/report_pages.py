@@ -4,6 +4,7 @@ from station_page import *
 CO = '澜川物流'
 FIRST = 5      # first data row
 LAST = 404     # last row of every report block (400 lines)
+PARAM_WIDTH = 100  # pixels a parameter cell needs for a date
 
 
 class Col:
@@ -19,6 +20,10 @@ def report(name, params, cols, stmts, ax=False, note=None, extra_zdm=()):
     stmts: list of (table_name, sql, ex, exe, add)"""
     p = Page(name)
     widths = [c.width for c in cols]
+    # A parameter cell shows a whole date (2026-12-01), whatever column it shares.
+    for label_cell, label, cell, zdm, title, items in params:
+        col = parse_cell(cell)[1]
+        widths[col - 1] = max(widths[col - 1], PARAM_WIDTH)
     s = Sheet(name, widths)
     n = len(cols)
     last = col_letters(n)
@@ -41,7 +46,9 @@ def report(name, params, cols, stmts, ax=False, note=None, extra_zdm=()):
                 s.put('%s%d' % (col_letters(i), r), '', st, fmt=c.fmt,
                       border='border:1px solid #BFBFBF;')
     else:
-        s.put('A%d' % FIRST, '', border=False)
+        # The bordered page draws its own rules; its first line gives the number formats.
+        for i, c in enumerate(cols, 1):
+            s.put('%s%d' % (col_letters(i), FIRST), '', NUM if c.fmt else VALUE, fmt=c.fmt, border=False)
     keys = []
     for k, (label_cell, label, cell, zdm, title, items) in enumerate(params, 1):
         p.row(zdm, cell, k, out_cl='wbd')
@@ -83,7 +90,7 @@ def daily():
               ('I2', '运输方式：', 'J2', 'cs_ysfs', '运输方式（含全部）：', [ALL] + YSFS),
               ('O2', '日期：', 'P2', 'cs_rq', '报表日期：', ['date'])]
     t = 'yswtd1.'
-    cols = [Col('到站', 60, t + 'dz', out_cl='base'), Col('运输托号', 90, t + 'ysth'),
+    cols = [Col('到站', 60, t + 'dz', out_cl='base'), Col('运输托号', 110, t + 'ysth'),
             Col('发货单位', 130, t + 'fhdwmc', out_cl='cl'), Col('收货单位', 130, t + 'shdwmc'),
             Col('货物名称', 100, 'yswtd2.hwmc'), Col('件数', 56, t + 'hjjs', '0', hz=True),
             Col('重量(吨)', 66, t + 'hjzl', '0.00', hz=True), Col('体积(立方)', 66, t + 'hjtj', '0.00', hz=True),
@@ -112,7 +119,7 @@ def transport_detail(direction):
     station = '到站' if dd else '发站'
     params = dates() + [('G2:H2', station + '：', 'I2', 'cs_dz' if dd else 'cs_fz', station + '（含全部）：', [ALL] + STATIONS)]
     a, b = 'yswtd1.', 'yswtd2.'
-    cols = [Col('托运日期', 84, a + 'tyrq', out_cl='base'), Col('运输托号', 90, a + 'ysth', out_cl='cl'),
+    cols = [Col('托运日期', 90, a + 'tyrq', out_cl='base'), Col('运输托号', 110, a + 'ysth', out_cl='cl'),
             Col('发站' if dd else '到站', 56, a + ('fz' if dd else 'dz')),
             Col('发货单位', 120, a + 'fhdwmc'), Col('收货单位', 120, a + 'shdwmc'),
             Col('货物名称', 100, b + 'hwmc'), Col('包装', 56, b + 'bzfs'), Col('件数', 52, b + 'js', '0', hz=True),
@@ -137,7 +144,7 @@ def stock_summary(direction):
     sfx = '_dd' if direction == '到达' else '_fs'
     name = direction + '货物进出库汇总表'
     r1, r2, c1, c2 = 'rkd1' + sfx, 'rkd2' + sfx, 'ckd1' + sfx, 'ckd2' + sfx
-    cols = [Col('运输托号', 90, r1 + '.ysth'), Col('入库日期', 84, r1 + '.rkrq'),
+    cols = [Col('运输托号', 110, r1 + '.ysth'), Col('入库日期', 90, r1 + '.rkrq'),
             Col('发货单位', 120, r1 + '.fhdwmc'), Col('收货单位', 120, r1 + '.shdwmc'),
             Col('入库件数', 60, r2 + '.js', '0', hz=True), Col('入库重量(吨)', 70, r2 + '.zl', '0.00', hz=True),
             Col('入库体积(立方)', 70, r2 + '.tj', '0.00', hz=True),
@@ -147,7 +154,7 @@ def stock_summary(direction):
             Col('库存重量(吨)', 70, 'kc_zl', '0.00', out_cl='CL', hz=True, fx=('=F5-I5', '=F6-I6')),
             Col('库存体积(立方)', 70, 'kc_tj', '0.00', out_cl='CL', hz=True, fx=('=G5-J5', '=G6-J6')),
             # The last out-date says nothing when no quantity has gone out yet.
-            Col('最后出库日期', 84, c1 + '.ckrq', out_cl='CL_ZH:8,9,10')]
+            Col('最后出库日期', 90, c1 + '.ckrq', out_cl='CL_ZH:8,9,10')]
     sql = ('select {r1}.ysth as "{r1}.ysth",{r1}.rkrq as "{r1}.rkrq",{r1}.fhdwmc as "{r1}.fhdwmc",'
            '{r1}.shdwmc as "{r1}.shdwmc",'
            '(select sum(js) from {r2} where {r2}.ysth={r1}.ysth) as "{r2}.js",'
@@ -170,8 +177,8 @@ def stock_daily(direction):
     r1, r2, c1, c2 = 'rkd1' + sfx, 'rkd2' + sfx, 'ckd1' + sfx, 'ckd2' + sfx
     params = [('A2:B2', '日期：', 'C2', 'cs_rq', '报表日期：', ['date']),
               ('D2:E2', '仓库：', 'F2', 'cs_ck', '仓库（含全部）：', [ALL] + CANGKU)]
-    cols = [Col('单号', 96, [r1 + '.bh', c1 + '.bh'], out_cl='base'),
-            Col('运输托号', 90, [r1 + '.ysth', c1 + '.ysth']),
+    cols = [Col('单号', 120, [r1 + '.bh', c1 + '.bh'], out_cl='base'),
+            Col('运输托号', 110, [r1 + '.ysth', c1 + '.ysth']),
             Col('仓库', 60, [r1 + '.ck', c1 + '.ck']),
             Col('货物名称', 110, [r2 + '.hwmc', c2 + '.hwmc']),
             Col('包装', 56, [r2 + '.bzfs', c2 + '.bzfs']),
@@ -205,8 +212,8 @@ def freight_cost(name, tables, clxz, with_kind_base):
     cols = []
     if with_kind_base:
         cols.append(Col('车辆性质', 72, t + '.clxz', out_cl='base'))
-    cols += [Col('日期', 84, t + '.rq', out_cl=None if with_kind_base else 'base'),
-             Col('凭证编号', 90, t + '.pzbh'), Col('运输托号', 90, t + '.ysth'),
+    cols += [Col('日期', 90, t + '.rq', out_cl=None if with_kind_base else 'base'),
+             Col('凭证编号', 110, t + '.pzbh'), Col('运输托号', 110, t + '.ysth'),
              Col('车号', 80, t + '.ch', out_cl='cl'), Col('司机', 60, t + '.sj'),
              Col('发站', 52, t + '.fz'), Col('到站', 52, t + '.dz'), Col('货物名称', 100, t + '.hwmc'),
              Col('件数', 52, t + '.js', '0', hz=True), Col('重量(吨)', 64, t + '.zl', '0.00', hz=True),
@@ -241,8 +248,8 @@ def income(name, kind, hplx):
     cols = []
     if hplx is None:
         cols.append(Col('货票类别', 64, t + 'hplx', out_cl='base'))
-    cols += [Col('开票日期', 84, t + 'kprq', out_cl='cl' if hplx is None else 'base'),
-             Col('货票编号', 90, t + 'hpbh'), Col('运输托号', 90, t + 'ysth'),
+    cols += [Col('开票日期', 90, t + 'kprq', out_cl='cl' if hplx is None else 'base'),
+             Col('货票编号', 110, t + 'hpbh'), Col('运输托号', 110, t + 'ysth'),
              Col('发站', 52, t + 'fz'), Col('到站', 52, t + 'dz'),
              Col('发货单位', 120, t + 'fhdwmc'), Col('收货单位', 120, t + 'shdwmc'),
              Col('合计金额(元)', 84, t + 'hjje', '0.00', hz=True),

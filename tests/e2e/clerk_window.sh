@@ -70,9 +70,9 @@ sleep 0.5
 shot main
 
 # Cells are to be stored as they are typed: untick 手动存盘 (bottom left, 80 px above the
-# window's lower edge, below the page whose height follows the window).
+# window's lower edge less the 22 px status bar, below the page whose height follows the window).
 height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
-xdotool mousemove 15 $((height - 71))
+xdotool mousemove 15 $((height - 71 - 22))
 sleep 0.3
 xdotool mousedown 1 mouseup 1
 sleep 0.5
@@ -98,7 +98,7 @@ done
 sleep 0.5
 shot waybill
 # The page is in manual-save mode again after the first change: 手动存盘 stores it.
-xdotool mousemove 742 $((height - 68))
+xdotool mousemove 742 $((height - 68 - 22))
 sleep 0.3
 xdotool mousedown 1 mouseup 1
 sleep 0.5

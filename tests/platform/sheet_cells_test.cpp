@@ -87,6 +87,12 @@ TEST(SheetValues, NumberFormatsGiveTheShownText) {
       {2.5, "0", "3"},
       {-0.001, "0.00", "0.00"},
       {1001, "@", "1001"},
+      // General numbers show no binary-fraction noise.
+      {0.1 + 0.2 - 0.22, "", "0.08"},
+      {3.2 - 3.12, "General", "0.08"},
+      {1.0 / 3, "", "0.3333333333"},
+      {123456789.125, "", "123456789.125"},
+      {1e-12, "", "0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(display_text(CellValue::number(c.value), c.format), QString(c.shown))

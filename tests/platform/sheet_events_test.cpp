@@ -177,3 +177,46 @@ TEST_F(SheetEventsTest, ProtectionLimitsTheUserNotThePrograms) {
 
 }  // namespace
 }  // namespace vemo
+
+namespace vemo {
+namespace {
+
+// Undo gives a cell back what it held before the user's edit, newest edit first, with the
+// events of typing it; text that reads as a number stays text, formulas come back as formulas.
+TEST_F(SheetEventsTest, UndoTypesBackWhatTheUserChangedNewestFirst) {
+  sheet.set_protected(true);
+  sheet.range("B2").set_value("'0012");
+  sheet.range("C2").set_formula("=1+1");
+  sheet.range("D6").set_value(QStringLiteral("甲公司"));
+  EXPECT_FALSE(sheet.can_undo());  // program writes are not the user's
+
+  ASSERT_TRUE(sheet.user_edit({2, 2}, "15"));
+  ASSERT_TRUE(sheet.user_edit({2, 3}, "7"));
+  ASSERT_TRUE(sheet.user_edit({6, 4}, QStringLiteral("乙公司")));
+  sheet.user_select(CellArea{6, 4, 6, 8});
+  sheet.user_key(kKeyDelete);
+  EXPECT_EQ(sheet.range("D6").text(), "");
+  EXPECT_FALSE(sheet.user_edit({1, 1}, "x"));  // refused: locked, nothing to undo
+
+  log.clear();
+  EXPECT_EQ(sheet.undo_user_edit(), (CellPos{6, 4}));
+  EXPECT_EQ(sheet.range("D6").text(), QStringLiteral("乙公司"));
+  EXPECT_TRUE(log.contains("edit D6:H6"));
+  EXPECT_TRUE(log.contains("change D6:H6"));
+  sheet.undo_user_edit();
+  EXPECT_EQ(sheet.range("D6").text(), QStringLiteral("甲公司"));
+  sheet.undo_user_edit();
+  EXPECT_EQ(sheet.range("C2").formula(), "=1+1");
+  sheet.undo_user_edit();
+  EXPECT_TRUE(sheet.range("B2").value().is_text());
+  EXPECT_EQ(sheet.range("B2").text(), "0012");
+  EXPECT_FALSE(sheet.can_undo());  // undoing records nothing new
+  EXPECT_EQ(sheet.undo_user_edit(), std::nullopt);
+
+  ASSERT_TRUE(sheet.user_edit({2, 2}, "1"));
+  sheet.clear();  // another page: nothing of this one to undo
+  EXPECT_FALSE(sheet.can_undo());
+}
+
+}  // namespace
+}  // namespace vemo

@@ -83,6 +83,26 @@ TEST_F(ReportEngine, MissingWaybillShowsTheMessageAndEndsTheRun) {
   EXPECT_EQ(prompts->shown()[0].text, kNothingFound);
 }
 
+TEST_F(ReportEngine, AHalfTypedParameterSetIsNotRunAndNotReported) {
+  waybills(3);
+  map("yswtd1.ysth", "A5", "mline", "'测试报表.A20'");
+  statement("yswtd1",
+            "select ysth from yswtd1 where tyrq>=#;# and tyrq<=#;# and fz like "
+            "replace(';','全部','%') order by ysth");
+  for (const char* partial :
+       {"2004-01-01**", "2004-01-01*2004-01-31*", "*2004-01-31*全部", "2004-01-01* *全部"}) {
+    run_sheet_queries(session, session.main_conn, QString::fromUtf8(partial), sheet);
+    EXPECT_TRUE(prompts->shown().empty()) << partial;
+    EXPECT_EQ(text("A5"), "") << partial;
+  }
+  run_sheet_queries(session, session.main_conn, QString::fromUtf8("2004-01-01*2004-01-31*全部"),
+                    sheet);
+  EXPECT_EQ(text("A7"), "1003");
+  run_sheet_queries(session, session.main_conn, QString::fromUtf8("2005-01-01*2005-01-31*全部"),
+                    sheet);
+  EXPECT_EQ(prompts->texts(), QStringList{kNothingFound});
+}
+
 TEST_F(ReportEngine, AddStacksTheStatementsThatFollow) {
   waybills(10);
   map("yswtd1.ysth", "A5", "mline", "'测试报表.A40'");
@@ -105,18 +125,85 @@ TEST_F(ReportEngine, SumStatementLandsAtAnchorPlusLongestListPlusOne) {
   EXPECT_EQ(sheet.range("B16").value().as_number(), 55);
 }
 
-TEST_F(ReportEngine, BlockOverflowIsNotWrittenButCountsForTheBottomRow) {
+TEST_F(ReportEngine, ABlockGrowsSoEveryRecordIsShownAndCounted) {
   waybills(3);
   map("yswtd1.ysth", "A5", "mline", "'测试报表.A6'");
   map("yswtd1.js", "B5", "mline, hz_sum", "'测试报表.B6', '=SUM(B5:B'");
+  sheet.range("A8").set_value(QString::fromUtf8("制表人"));  // a line below the block
+  sheet.range("C8").set_formula("=A8");
   statement("yswtd1", "select ysth, js from yswtd1 order by ysth");
   run_sheet_queries(session, session.main_conn, "", sheet);
   EXPECT_EQ(text("A5"), "1001");
   EXPECT_EQ(text("A6"), "1002");
-  EXPECT_EQ(text("A7"), "");
+  EXPECT_EQ(text("A7"), "1003");
+  EXPECT_EQ(text("A9"), QString::fromUtf8("制表人"));      // moved down with the rows below
+  EXPECT_EQ(sheet.range("C9").formula(), "=A9");           // its reference follows the line
   EXPECT_EQ(sheet.range("B10").formula(), "=SUM(B5:B7)");  // bottom row 7, totals 3 below
   EXPECT_EQ(text("A10"), QString::fromUtf8("合计"));
-  EXPECT_EQ(sheet.range("B10").value().as_number(), 3);
+  EXPECT_EQ(sheet.range("B10").value().as_number(), 6);
+  EXPECT_TRUE(prompts->shown().empty());
+}
+
+TEST_F(ReportEngine, TotalsOfAGrownBlockEqualTheDatabaseSums) {
+  waybills(60);
+  map("yswtd1.ysth", "A5", "mline", "'测试报表.A14'");
+  map("yswtd1.js", "B5", "mline, hz_sum", "'测试报表.B14', '=SUM(B5:B'");
+  map("yswtd1.je", "C5", "mline, hz_sum", "'测试报表.C14', '=SUM(C5:C'");
+  // The template styles the block's first line only; the fixed-point format must reach
+  // every filled line and the total line.
+  sheet.update_format(CellArea{5, 3, 5, 3}, [](CellFormat& f) {
+    f.number_format = "0.00";
+    f.border(BorderEdge::Bottom).line_style = kLineContinuous;
+  });
+  statement("yswtd1", "select ysth, js, je from yswtd1 order by ysth");
+  run_sheet_queries(session, session.main_conn, "", sheet);
+
+  auto sums = open_query(session, session.main_conn, "select sum(js), sum(je) from yswtd1");
+  const int total_row = 5 + 60 - 1 + 3;
+  EXPECT_EQ(sheet.cell(total_row, 2).value().as_number(), sums->Value(0).toDouble());
+  EXPECT_DOUBLE_EQ(sheet.cell(total_row, 3).value().as_number(), sums->Value(1).toDouble());
+  EXPECT_EQ(sheet.cell(64, 1).text(), "1060");
+  for (const int row : {6, 30, 64, total_row}) {
+    EXPECT_EQ(sheet.format({row, 3}).number_format, "0.00") << row;
+    EXPECT_TRUE(sheet.format({row, 3}).border(BorderEdge::Bottom).visible()) << row;
+  }
+  EXPECT_EQ(sheet.display_text({6, 3}), "3.00");
+}
+
+TEST_F(ReportEngine, ClearingEmptiesTheGrownLinesAndTheTotalLine) {
+  waybills(8);
+  map("yswtd1.ysth", "A5", "mline", "'测试报表.A6'");
+  map("yswtd1.js", "B5", "mline, hz_sum", "'测试报表.B6', '=SUM(B5:B'");
+  statement("yswtd1", "select ysth, js from yswtd1 where js>=; order by ysth");
+  run_sheet_queries(session, session.main_conn, "1", sheet);
+  EXPECT_EQ(text("A12"), "1008");
+  EXPECT_EQ(sheet.range("B15").value().as_number(), 36);
+
+  clear_output_cells(session, session.main_conn, sheet);
+  run_sheet_queries(session, session.main_conn, "7", sheet);
+  EXPECT_EQ(text("A5"), "1007");
+  EXPECT_EQ(text("A6"), "1008");
+  EXPECT_EQ(text("A7"), "");
+  EXPECT_EQ(text("A12"), "");
+  EXPECT_EQ(text("A15"), "");  // the earlier total line is gone
+  EXPECT_EQ(text("B15"), "");
+  EXPECT_EQ(sheet.range("B9").value().as_number(), 15);
+}
+
+TEST_F(ReportEngine, WrappedRowsAreFittedAfterFilling) {
+  waybills(2);
+  map("yswtd1.ysth", "A5", "mline", "'测试报表.A9'");
+  map("yswtd1.hm", "B5", "mline", "'测试报表.B9'");
+  // A page opened from the tree wraps every cell and had its rows fitted while empty.
+  sheet.update_format(CellArea{1, 1, 9, 2}, [](CellFormat& f) { f.wrap = true; });
+  sheet.auto_fit_rows(1, 9);
+  const int one_line = sheet.row_height(5);
+  statement("yswtd1",
+            "select ysth, case when ysth='1001' then '成都宏图服饰有限公司第二分公司仓储部' "
+            "else '短' end as hm from yswtd1 order by ysth");
+  run_sheet_queries(session, session.main_conn, "", sheet);
+  EXPECT_GT(sheet.row_height(5), 2 * one_line);  // the long name's lines all show
+  EXPECT_EQ(sheet.row_height(6), one_line);
 }
 
 TEST_F(ReportEngine, FhWzPicksTheLineRowFromFhWidth) {

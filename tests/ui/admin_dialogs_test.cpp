@@ -4,12 +4,24 @@
 #include "ui/station_windows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace vemo::test {
 namespace {
+
+// Every label with an access key names its field, so Alt+key goes there and no "&" shows.
+void expect_labels_have_fields(QWidget* dialog) {
+  int with_key = 0;
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (!label->text().contains('&')) continue;
+    ++with_key;
+    EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+  }
+  EXPECT_GE(with_key, 2);
+}
 
 void click(QWidget* parent, const char* button) {
   QPushButton* found = parent->findChild<QPushButton*>(button);
@@ -46,6 +58,9 @@ TEST_F(PasswordDialogTest, OpensForTheSignedInUserWithHiddenEmptyPasswords) {
     EXPECT_TRUE(box->text().isEmpty());
   }
   EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdOK")->isDefault());
+  expect_labels_have_fields(&dialog);
+  QTest::keyClick(&dialog, Qt::Key_U, Qt::AltModifier);
+  EXPECT_TRUE(dialog.txtUserName()->hasFocus());
 }
 
 TEST_F(PasswordDialogTest, ChangesThePasswordInTheDatabaseFile) {
@@ -154,6 +169,7 @@ TEST_F(AdminDialogTest, ThePassPhraseOpensTheGridForAnyName) {
 
 TEST_F(AdminDialogTest, CancelClearsTheFlag) {
   AdminLoginDialog dialog(session, AdminTable::Users);
+  expect_labels_have_fields(&dialog);
   log_in_to(dialog, "admin", "admin2026");
   ASSERT_TRUE(dialog.LoginSucceeded);
   dialog.show();

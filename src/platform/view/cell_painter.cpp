@@ -4,9 +4,11 @@
 #include "platform/sheet.h"
 #include "platform/view/cell_style_qt.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <set>
 
 namespace vemo {
@@ -51,7 +53,26 @@ void draw_edge(QPainter& painter, const Border& border, QPointF from, QPointF to
   painter.drawLine(from + shift, to + shift);
 }
 
+qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
+
 }  // namespace
+
+FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
+                         const QFontMetricsF& metrics) {
+  if (metrics.horizontalAdvance(text) <= room) return {text, false};
+  if (!is_number) return {text, true};
+  const qreal hash = std::max<qreal>(metrics.horizontalAdvance(QLatin1Char('#')), 1);
+  return {QString(std::max(1, static_cast<int>(room / hash)), QLatin1Char('#')), false};
+}
+
+bool CellPainter::text_fits(CellPos pos) const {
+  const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
+  const QString text = sheet_.display_text(unit.first());
+  const CellFormat& format = sheet_.format(unit.first());
+  if (text.isEmpty() || format.wrap) return true;
+  const QFontMetricsF metrics(qt_font(format.font));
+  return metrics.horizontalAdvance(text) <= text_room(area_size(unit).width());
+}
 
 QSizeF CellPainter::area_size(const CellArea& area) const {
   qreal width = 0, height = 0;
@@ -101,9 +122,18 @@ void CellPainter::paint_text(QPainter& painter, const QRectF& rect, CellPos firs
   painter.setFont(qt_font(format.font));
   const QColor color = qt_color(format.font.color);
   painter.setPen(color.isValid() ? color : QColor(Qt::black));
-  int flags = static_cast<int>(qt_alignment(format, sheet_.value(first)));
-  if (format.wrap) flags |= Qt::TextWordWrap;
-  painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, text);
+  const CellValue value = sheet_.value(first);
+  int flags = static_cast<int>(qt_alignment(format, value));
+  QString shown = text;
+  if (format.wrap) {
+    flags |= Qt::TextWordWrap;
+  } else {
+    const FittedText fitted = fit_cell_text(text, value.is_number(), text_room(rect.width()),
+                                            QFontMetricsF(painter.font(), painter.device()));
+    shown = fitted.text;
+    if (fitted.from_left) flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+  }
+  painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, shown);
 }
 
 void CellPainter::paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const {

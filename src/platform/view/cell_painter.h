@@ -7,11 +7,22 @@
 #include <QPointF>
 #include <QRectF>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace vemo {
 
 class Sheet;
+
+// What a one-line cell shows in `room` pixels: a number that does not fit becomes a row of
+// "#" (a part of a number reads as another number); a text that does not fit stays whole
+// and is drawn from the left, so that only its end is cut.
+struct FittedText {
+  QString text;
+  bool from_left = false;
+};
+FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
+                         const QFontMetricsF& metrics);
 
 class CellPainter {
  public:
@@ -26,6 +37,10 @@ class CellPainter {
 
   // Size of `area` in pixels.
   QSizeF area_size(const CellArea& area) const;
+
+  // Whether the cell's shown text fits the width of its cell (or merged area) in the cell's
+  // font on the screen; wrapped cells always fit.
+  bool text_fits(CellPos pos) const;
 
  private:
   void paint_background(QPainter& painter, const QRectF& rect, CellPos first) const;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -87,6 +88,57 @@ TEST(Rendering, CellPainterPaintsAnAreaOntoAnyDevice) {
   }
   EXPECT_GT(differing_pixels(image, blank, QRect(4, 4, 150, 32)), 50);
   EXPECT_EQ(image.pixelColor(80, 0), QColor(Qt::black));  // top border
+}
+
+// A number never shows a part of itself: 20000.00 in a cell too narrow for it is ###, a text
+// too wide keeps its beginning.
+TEST(Rendering, NumbersThatDoNotFitShowHashesAndTextsAreCutAtTheRight) {
+  const QFontMetricsF metrics(QFont("WenQuanYi Micro Hei", 10));
+  const qreal wide = metrics.horizontalAdvance("20000.00");
+  struct Case {
+    QString text;
+    bool number;
+    qreal room;
+    QString shown;  // "#" for a row of hashes
+    bool from_left;
+  };
+  const Case cases[] = {{"20000.00", true, wide + 1, "20000.00", false},
+                        {"20000.00", true, wide - 1, "#", false},
+                        {"JH261201002", false, 20, "JH261201002", true},
+                        {"成都宏图服饰有限公司", false, 1000, "成都宏图服饰有限公司", false},
+                        {"7", true, 1, "#", false}};
+  for (const Case& c : cases) {
+    const FittedText fitted = fit_cell_text(c.text, c.number, c.room, metrics);
+    if (c.shown == "#") {
+      EXPECT_FALSE(fitted.text.isEmpty());
+      EXPECT_EQ(fitted.text, QString(fitted.text.size(), '#')) << c.text.toStdString();
+      EXPECT_LE(metrics.horizontalAdvance(fitted.text),
+                std::max<qreal>(c.room, metrics.horizontalAdvance('#')))
+          << c.text.toStdString();
+    } else {
+      EXPECT_EQ(fitted.text, c.shown);
+    }
+    EXPECT_EQ(fitted.from_left, c.from_left) << c.text.toStdString();
+  }
+
+  // Drawn: the narrow number cell looks like a cell holding the hashes, not like the number.
+  Sheet page;
+  ASSERT_TRUE(load_template_text(page, R"(<table><col width="40"><tr><td
+      style="font-family:'WenQuanYi Micro Hei'" data-format="0.00">20000</td></tr></table>)"));
+  EXPECT_FALSE(CellPainter(page).text_fits({1, 1}));
+  auto draw = [](Sheet& sheet) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPainter(sheet).paint_area(p, {1, 1, 1, 1}, {0, 0});
+    return image;
+  };
+  const QImage number = draw(page);
+  QFontMetricsF drawn(qt_font(page.format({1, 1}).font), &number);
+  const QString hashes = fit_cell_text("20000.00", true, 36, drawn).text;
+  page.range("A1").set_value("'" + hashes);
+  page.update_format(CellArea{1, 1, 1, 1}, [](CellFormat& f) { f.halign = HAlign::Right; });
+  EXPECT_EQ(differing_pixels(number, draw(page), QRect(0, 0, 40, 20)), 0);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// The 查找 dialog.
+#include "ui/search_dialog.h"
+
+#include "document/catalog.h"
+#include "document/open_document.h"
+#include "platform/dates.h"
+#include "platform/sheet.h"
+#include "sheet/page_events.h"
+#include "ui/dialog_buttons.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vemo {
+namespace {
+
+const QStringList kColumns = {QStringLiteral("运单号"),    QStringLiteral("托运日期"),
+                              QStringLiteral("发站→到站"), QStringLiteral("发货单位"),
+                              QStringLiteral("收货单位"),  QStringLiteral("金额")};
+
+QLineEdit* field(QGridLayout* grid, int row, int column, const QString& caption,
+                 const QString& name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  auto* label = new QLabel(caption, parent);
+  label->setBuddy(edit);
+  grid->addWidget(label, row, column * 2);
+  grid->addWidget(edit, row, column * 2 + 1);
+  return edit;
+}
+
+// An empty field is no criterion; anything else must be a date.
+bool read_date(QLineEdit* edit, std::optional<QDate>* date) {
+  date->reset();
+  if (edit->text().trimmed().isEmpty()) return true;
+  const auto iso = iso_date_text(edit->text());
+  if (!iso || iso->size() != 10) return false;
+  *date = QDate::fromString(*iso, Qt::ISODate);
+  return true;
+}
+
+}  // namespace
+
+void open_found_waybill(Session& session, const QString& number) {
+  Sheet& sheet = session.Spreadsheet1;
+  if (!open_document(session, kWaybillDocument)) return;
+  const auto catalog = read_catalog_row(session, session.main_conn, kWaybillDocument);
+  const QString key_cell = catalog ? catalog->ysthdz.section('*', 0, 0) : QString();
+  const Range cell = sheet.range(key_cell);
+  if (!cell.valid()) return;
+  // As the number look-up writes a key: with events on, so the change handling fills the page.
+  session.sheet_edit_mode = kEditGuardArmed;
+  sheet.set_enable_events(true);
+  cell.set_value(CellValue::text(number));
+}
+
+SearchDialog::SearchDialog(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+  setObjectName(QStringLiteral("frmSearch"));
+  setWindowTitle(QStringLiteral("查找运单"));
+  auto* grid = new QGridLayout;
+  number = field(grid, 0, 0, QStringLiteral("运单号(&N):"), QStringLiteral("txtNumber"), this);
+  phone = field(grid, 0, 1, QStringLiteral("电话(&T):"), QStringLiteral("txtPhone"), this);
+  shipper = field(grid, 1, 0, QStringLiteral("发货单位(&S):"), QStringLiteral("txtShipper"), this);
+  consignee =
+      field(grid, 1, 1, QStringLiteral("收货单位(&C):"), QStringLiteral("txtConsignee"), this);
+  from = field(grid, 2, 0, QStringLiteral("起始日期(&D):"), QStringLiteral("txtFrom"), this);
+  to = field(grid, 2, 1, QStringLiteral("终止日期(&E):"), QStringLiteral("txtTo"), this);
+  departure = field(grid, 3, 0, QStringLiteral("发站(&F):"), QStringLiteral("txtDeparture"), this);
+  arrival = field(grid, 3, 1, QStringLiteral("到站(&A):"), QStringLiteral("txtArrival"), this);
+  from->setPlaceholderText(QStringLiteral("2026-12-01"));
+  to->setPlaceholderText(QStringLiteral("2026-12-31"));
+
+  find = new QPushButton(QStringLiteral("查找(&Q)"), this);
+  find->setObjectName(QStringLiteral("cmdFind"));
+  find->setDefault(true);
+  grid->addWidget(find, 4, 3);
+
+  results = new QTableWidget(0, kColumns.size(), this);
+  results->setObjectName(QStringLiteral("grdResults"));
+  results->setHorizontalHeaderLabels(kColumns);
+  results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results->setSelectionMode(QAbstractItemView::SingleSelection);
+  results->verticalHeader()->hide();
+  results->horizontalHeader()->setStretchLastSection(true);
+  status = new QLabel(QStringLiteral("填写任一条件后按 查找；名称、编号和电话按开头查找。"), this);
+
+  auto* rows = new QVBoxLayout;
+  rows->addLayout(grid);
+  rows->addWidget(results);
+  rows->addWidget(status);
+  const OkCancel buttons = add_ok_cancel(this, rows);
+  open = buttons.ok;
+  open->setText(QStringLiteral("打开(&O)"));
+  open->setDefault(false);
+  buttons.cancel->setText(QStringLiteral("关闭"));
+  resize(760, 480);
+
+  connect(find, &QPushButton::clicked, this, [this] { run_search(); });
+  connect(open, &QPushButton::clicked, this, &SearchDialog::open_selected);
+  connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(results, &QTableWidget::cellDoubleClicked, this, [this] { open_selected(); });
+}
+
+bool SearchDialog::run_search() {
+  WaybillCriteria criteria;
+  criteria.number = number->text();
+  criteria.shipper = shipper->text();
+  criteria.consignee = consignee->text();
+  criteria.phone = phone->text();
+  criteria.departure = departure->text();
+  criteria.arrival = arrival->text();
+  if (!read_date(from, &criteria.from) || !read_date(to, &criteria.to)) {
+    status->setText(QStringLiteral("日期应写成 年-月-日，例如 2026-12-01"));
+    return false;
+  }
+  results->setRowCount(0);
+  hits_.clear();
+  if (criteria.empty()) {
+    status->setText(QStringLiteral("请至少填写一个条件"));
+    return true;
+  }
+  hits_ = search_waybills(session_, criteria);
+  results->setRowCount(static_cast<int>(hits_.size()));
+  for (int r = 0; r < static_cast<int>(hits_.size()); ++r) {
+    const WaybillHit& hit = hits_[static_cast<size_t>(r)];
+    const QStringList cells = {hit.number,  hit.date,      hit.departure + "→" + hit.arrival,
+                               hit.shipper, hit.consignee, QString::number(hit.amount, 'f', 2)};
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c == 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      results->setItem(r, c, item);
+    }
+  }
+  results->resizeColumnsToContents();
+  if (hits_.empty()) {
+    status->setText(QStringLiteral("没有找到符合条件的运单"));
+  } else {
+    results->selectRow(0);
+    status->setText(
+        hits_.size() >= static_cast<size_t>(kSearchLimit)
+            ? QStringLiteral("列出最新的 %1 张运单；请再加条件缩小范围").arg(hits_.size())
+            : QStringLiteral("找到 %1 张运单（最新的在前）").arg(hits_.size()));
+  }
+  return true;
+}
+
+void SearchDialog::open_selected() {
+  const int row = results->currentRow();
+  if (row < 0 || row >= static_cast<int>(hits_.size())) return;
+  const QString chosen = hits_[static_cast<size_t>(row)].number;
+  open_found_waybill(session_, chosen);
+  emit waybill_opened(chosen);
+  accept();
+}
+
+}  // namespace vemo

@@ -1,0 +1,99 @@
+// Every page of a demo station, filled with its demo records, at the template's column widths:
+// no number, date, waybill number or phone is wider than its cell (names may be cut).
+#include "document/catalog.h"
+#include "platform/page_template.h"
+#include "platform/sheet.h"
+#include "platform/view/cell_painter.h"
+#include "platform/view/cell_style_qt.h"
+#include "reports/report_engine.h"
+#include "station/station_fixture.h"
+#include "station/station_pages.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vemo::test {
+namespace {
+
+// Texts that must be read whole: numbers, dates, codes such as JH261201002, phone numbers.
+bool must_show_whole(const Sheet& sheet, CellPos pos) {
+  static const QRegularExpression code(QStringLiteral("^[A-Za-z]{0,4}[0-9][0-9A-Za-z:./ -]*$"));
+  return sheet.value(pos).is_number() || code.match(sheet.display_text(pos)).hasMatch();
+}
+
+// Each document page with every key of its demo records.
+QMap<QString, QStringList> document_keys(Session& session) {
+  const std::pair<const char*, const char*> sources[] = {
+      {"货物运单", "select ysth from yswtd1"},
+      {"运输货票", "select ysth || '*' || hpbh from yshp1"},
+      {"汽车运输凭证（接货单）", "select ysth from qcyspz1_jhd"},
+      {"汽车运输凭证（送货单）", "select ysth from qcyspz1_shd"},
+      {"入库单（发送）", "select ysth from rkd1_fs"},
+      {"出库单（发送）", "select ysth from ckd1_fs"},
+      {"入库单（到达）", "select ysth from rkd1_dd"},
+      {"出库单（到达）", "select ysth from ckd1_dd"},
+      {"客户登记表", "select distinct fhdwmc from yswtd1"}};
+  QMap<QString, QStringList> keys;
+  for (const auto& [page, sql] : sources) {
+    auto rs = open_query(session, session.main_conn, QString::fromUtf8(sql));
+    for (; !rs->Eof(); rs->MoveNext()) keys[QString::fromUtf8(page)] << rs->Text(0);
+  }
+  return keys;
+}
+
+using PageWidths = DemoStation;
+
+TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
+  QMap<QString, QStringList> fills = document_keys(session);
+  const auto reports = page_parameters(session);
+  const QStringList pages = catalog_pages(session);
+  ASSERT_EQ(pages.size(), 29);
+  QStringList too_wide;
+  int measured = 0;
+  // One sheet for all pages: the session reads the page's name from it between fills.
+  Sheet sheet;
+  session.active_sheet_name = [&sheet] { return sheet.name(); };
+  for (const QString& page : pages) {
+    if (!fills.contains(page)) fills[page] = QStringList{reports.value(page)};
+    const auto catalog = read_catalog_row(session, session.main_conn, page);
+    ASSERT_TRUE(catalog) << page;
+    for (const QString& key : fills[page]) {
+      ASSERT_TRUE(load_template(sheet, folder() + '/' + page + ".htm")) << page;
+      sheet.set_name(page);
+      session.prompts = std::make_shared<ScriptedPrompts>();
+      sheet.set_enable_events(false);
+      // The key cells show what the page is filled for, as after a choice in the window.
+      const QStringList cells = catalog->ysthdz.split('*');
+      const QStringList parts = key.split('*');
+      for (qsizetype i = 0; i < cells.size() && i < parts.size(); ++i)
+        sheet.range(cells[i]).set_value('\'' + parts[i]);
+      run_sheet_queries(session, session.main_conn, key, sheet);
+
+      const CellPainter painter(sheet);
+      for (int r = 1; r <= sheet.used_rows(); ++r)
+        for (int c = 1; c <= sheet.used_columns(); ++c) {
+          const CellPos pos{r, c};
+          const auto merged = sheet.merged_area(pos);
+          if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
+          ++measured;
+          if (painter.text_fits(pos)) continue;
+          const QString text = sheet.display_text(pos);
+          const CellArea unit = merged.value_or(CellArea::of(pos));
+          const int needed = static_cast<int>(std::ceil(
+              QFontMetricsF(qt_font(sheet.format(pos).font)).horizontalAdvance(text) + 4));
+          const QString entry = page + ' ' + cell_address_text(pos) + " \"" + text + "\" needs " +
+                                QString::number(needed) + " px, has " +
+                                QString::number(painter.area_size(unit).width()) + " (" + key + ')';
+          if (!too_wide.contains(entry)) too_wide << entry;
+        }
+    }
+  }
+  EXPECT_GT(measured, 1000);
+  EXPECT_TRUE(too_wide.isEmpty()) << too_wide.size() << " too wide:\n"
+                                  << too_wide.mid(0, 600).join('\n');
+}
+
+}  // namespace
+}  // namespace vemo::test
