@@ -8,6 +8,7 @@
 #include "document/next_input_cell.h"
 #include "document/recalc.h"
 #include "document/references.h"
+#include "document/save_scope.h"
 #include "platform/capital_numerals.h"
 #include "platform/log.h"
 #include "platform/recordset.h"
@@ -26,7 +27,7 @@ QString cell_action(Session& session, const QString& reference, bool* found) {
   return *found ? rs->Text(QStringLiteral("act")) : QString();
 }
 
-void reload_page(Session& session, Sheet& sheet, const QString& key) {
+void reload_for_key(Session& session, Sheet& sheet, const QString& key) {
   sheet.set_enable_events(false);
   if (!session.form1.edit_ysth.isEmpty()) clear_output_cells(session, session.main_conn, sheet);
   run_sheet_queries(session, session.main_conn, key, sheet);
@@ -41,12 +42,12 @@ void capital_copy(Session& session, Sheet& sheet, const Range& event_range) {
                 sql_quote(cell_reference(sheet.name(), event_range.address()))))
     return;
   const Range target = sheet.range(reference_address(rs->Text(QStringLiteral("exceldz2"))));
-  const auto amount = event_range.value().to_number();
-  if (!target.valid() || !amount) {
-    log_skip(kWhere, event_range.address(), QStringLiteral("no amount or no capital cell"));
+  if (!target.valid()) {
+    log_skip(kWhere, event_range.address(), QStringLiteral("no capital cell"));
     return;
   }
-  target.set_value(capital_amount_fixed(*amount));
+  const auto amount = event_range.value().to_number();
+  target.set_value(amount ? capital_amount_fixed(*amount) : kNoCapitalAmount);
 }
 
 }  // namespace
@@ -65,10 +66,10 @@ void run_cell_actions(Session& session, const Range& event_range) {
       session.form1.List1.visible = false;
       return;
     }
-    if (has_action) reload_page(session, sheet, key);
+    if (has_action) reload_for_key(session, sheet, key);
     save_edited_cell(session, session.main_conn, sheet, event_range, key);
   } else if (act == kActWriteCell) {
-    reload_page(session, sheet, key);
+    reload_for_key(session, sheet, key);
   } else {
     log_debug(kWhere, QStringLiteral("unknown cell action ") + act);
   }
@@ -80,6 +81,7 @@ void commit_cell_edit(Session& session, const Range& event_range) {
   if (session.sheet_edit_mode != kEditGuardArmed || !event_range.valid()) return;
   Sheet& sheet = *event_range.sheet();
   DbConn& conn = session.main_conn;
+  const SaveScope scope(session, sheet);
   sheet.set_enable_events(false);
   const QString address = event_range.address();
   const std::vector<MapRow> map = read_cell_map(session, conn, sheet.name());
@@ -109,7 +111,7 @@ void commit_cell_edit(Session& session, const Range& event_range) {
       log_skip(kWhere, row->zhxdz, QStringLiteral("capital target is not an address"));
     } else {
       const auto amount = event_range.value().to_number();
-      if (amount) sheet.range(*target).set_value(capital_amount(*amount, row->dw));
+      sheet.range(*target).set_value(amount ? capital_amount(*amount, row->dw) : kNoCapitalAmount);
       save_cell(session, conn, sheet, row->zhxdz, read_page_ysth(session, conn, sheet));
     }
   }

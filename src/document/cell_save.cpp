@@ -7,6 +7,7 @@
 #include "document/field_input.h"
 #include "document/record_key.h"
 #include "document/references.h"
+#include "document/ticket_limit.h"
 #include "platform/field_value.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
@@ -47,26 +48,23 @@ bool may_create(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     if (kind == SaveKind::Edited) empty_declined_cell(sheet, cell);
     return false;
   }
-  if (kind == SaveKind::Computed) return true;
-  if (key.empty_part) {
-    empty_declined_cell(sheet, cell);
-    session.prompts->tell(empty_number_message(table));
-    return false;
-  }
-  const QStringList key_columns =
-      catalog ? catalog->gjz_zdm.split('*', Qt::SkipEmptyParts) : QStringList();
-  if (key_columns.size() > 1 && key_columns.contains(row.column(), Qt::CaseInsensitive) &&
-      !session.prompts->confirm(new_number_question(table))) {
-    empty_declined_cell(sheet, cell);
-    return false;
-  }
-  if (sheet.name() == kFreightTicketPage) {
-    auto tickets = open_table(session, conn, table);
-    tickets->SetFilter(QStringLiteral("ysth=") + sql_quote(key.values.value(0)));
-    if (tickets->RecordCount() >= 2) {
-      session.prompts->tell(kTwoTicketsOnly);
+  if (kind == SaveKind::Edited) {
+    const QStringList key_columns =
+        catalog ? catalog->gjz_zdm.split('*', Qt::SkipEmptyParts) : QStringList();
+    if (key_columns.size() > 1 && key_columns.contains(row.column(), Qt::CaseInsensitive) &&
+        !session.prompts->confirm(new_number_question(table))) {
+      empty_declined_cell(sheet, cell);
       return false;
     }
+  }
+  // Every path that can create a ticket keeps to the limit, the computed cells included.
+  if (sheet.name() == kFreightTicketPage &&
+      ticket_limit_reached(session, conn, key.values.value(0), key.values.value(1))) {
+    if (kind == SaveKind::Edited) {
+      session.prompts->tell(kTwoTicketsOnly);
+      session.save_outcome.told = true;
+    }
+    return false;
   }
   return true;
 }
@@ -86,8 +84,15 @@ void stamp_maker(Session& session, DbConn& conn, Sheet& sheet, const MapRow& mak
     return;
   }
   submit_changes(session, *rs);
-  // With events on: the page sees the maker like a typed entry.
+  // The save's own write is not an edit: handled as one, it would run the page rules again.
+  const bool events = sheet.enable_events();
+  sheet.set_enable_events(false);
   sheet.range(reference_address(maker.exceldz)).set_value(QStringLiteral("'") + session.user_name);
+  sheet.set_enable_events(events);
+}
+
+bool is_key_cell(const MapRow& row) {
+  return row.out_cl.compare(QStringLiteral("wbd"), Qt::CaseInsensitive) == 0;
 }
 
 void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell, const QString& key,
@@ -97,12 +102,21 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     return;
   }
   session.sheet_saved = true;
-  if (!may_write_page(session, conn, key)) return;
   if (!cell.valid()) {
     log_skip(kWhere, key, QStringLiteral("bad address"));
     return;
   }
   const std::vector<MapRow> map = read_cell_map(session, conn, sheet.name());
+  const MapRow* row = match_map_row(
+      map, cell.area().first(),
+      kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);
+  if (!may_write_page(session, conn, key)) {
+    // Typing a number into a key cell only looks the document up; anything else was an edit
+    // that is not stored, which the clerk is told once the action ends.
+    if (kind == SaveKind::Edited && row != nullptr && !is_key_cell(*row))
+      session.save_outcome.permission_refused = true;
+    return;
+  }
   const MapRow* maker = nullptr;
   if (kind == SaveKind::Edited) {
     for (const MapRow& r : map) {
@@ -112,9 +126,6 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
       }
     }
   }
-  const MapRow* row = match_map_row(
-      map, cell.area().first(),
-      kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);
   if (row == nullptr) {
     sheet.set_enable_events(true);
     return;
@@ -128,6 +139,17 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   }
   const auto catalog = read_catalog_row(session, conn, sheet.name());
   const RecordKey record = record_key(catalog, table, key);
+  if (record.empty_part) {
+    // No record is ever looked up or made under an empty number.
+    if (kind == SaveKind::Edited) {
+      empty_declined_cell(sheet, cell);
+      session.prompts->tell(empty_number_message(table));
+      session.save_outcome.told = true;
+    } else {
+      log_skip(kWhere, cell.address(), QStringLiteral("empty key part: ") + key);
+    }
+    return;
+  }
   rs->SetFilter(record.filter);
 
   const CellValue value = cell.value();
@@ -167,6 +189,12 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   for (int i = 0; i < record.columns.size(); ++i) {
     if (!rs->SetValue(record.columns[i], record.values[i]))
       log_skip(kWhere, table + '.' + record.columns[i], QStringLiteral("key column not written"));
+  }
+  if (!column_accepts(*rs, column, input)) {
+    log_skip(kWhere, row->zdm, QStringLiteral("value refused: ") + value_text(input));
+    session.save_outcome.refused_cells << refused_cell_text(cell.address(), input);
+    rs->CancelUpdate();
+    return;
   }
   if (!rs->SetValue(column, input)) log_skip(kWhere, row->zdm, rs->ErrorString());
   if (rs->FieldIndex(QStringLiteral("fh_wz")) >= 0) rs->SetValue(QStringLiteral("fh_wz"), line);

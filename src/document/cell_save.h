@@ -2,6 +2,7 @@
 // tickets and detail lines as they are first filled.
 #pragma once
 
+#include "document/ticket_limit.h"
 #include "session/session.h"
 
 #include <QString>
@@ -9,9 +10,6 @@
 namespace vemo {
 
 inline const QString kNewWaybillQuestion = QStringLiteral("你确定增加新的运输托号？ ");
-inline const QString kTwoTicketsOnly =
-    QStringLiteral("同一运单号，运输货票只能有发送和到达2个编号，不能再增加编号！！");
-inline const QString kFreightTicketPage = QStringLiteral("运输货票");
 
 QString empty_number_message(const QString& table);  // T 编号不能为空！
 QString new_number_question(const QString& table);   // 你确定要增加 T 新编号？

@@ -6,6 +6,9 @@
 #include "document/cell_map.h"
 #include "document/field_input.h"
 #include "document/references.h"
+#include "document/save_scope.h"
+#include "document/ticket_limit.h"
+#include "platform/field_value.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/recordset.h"
@@ -73,11 +76,27 @@ class GroupWriter {
     if (!rs_->SetValue(column, value)) log_skip(kWhere, table_ + '.' + column, rs_->ErrorString());
   }
 
-  // The member's value for the column, the maker's name going into the cell as well.
+  // A value the column cannot take is left out (the column keeps what it holds) and named to
+  // the clerk; the rest of the record is still written.
+  void put_cell(const QString& column, const QVariant& value, const Range& cell) {
+    if (!column_accepts(*rs_, column, value)) {
+      log_skip(kWhere, table_ + '.' + column,
+               QStringLiteral("value refused: ") + value_text(value));
+      session_.save_outcome.refused_cells << refused_cell_text(cell.address(), value);
+      return;
+    }
+    put(column, value);
+  }
+
+  // The member's value for the column, the maker's name going into the cell as well. That
+  // write is the save's own, not an edit, so it raises no change.
   QVariant member_value(const MapRow& member, const Range& cell) {
     const QString column = member.column();
     if (is_maker_column(column)) {
+      const bool events = sheet_.enable_events();
+      sheet_.set_enable_events(false);
       cell.set_value(QStringLiteral("'") + session_.user_name);
+      sheet_.set_enable_events(events);
       return session_.user_name;
     }
     return field_input(cell.value(), is_present_key(column) ? KeyTrim::Trim : KeyTrim::Keep);
@@ -105,17 +124,32 @@ class GroupWriter {
         log_skip(kWhere, member->exceldz, QStringLiteral("bad address"));
         continue;
       }
-      put(member->column(), member_value(*member, cell));
+      put_cell(member->column(), member_value(*member, cell), cell);
     }
     finish_record();
     update();
   }
 
+  void filter_line(int line) {
+    rs_->SetFilter(QStringLiteral("(") + filter_ + QStringLiteral(") and fh_wz=") +
+                   number_text(line));
+  }
+
+  // A line the page shows empty was emptied by the clerk: its stored record goes, or the
+  // next load would bring the deleted goods back.
+  void delete_line(int line) {
+    filter_line(line);
+    for (; !rs_->Eof(); rs_->MoveNext()) {
+      if (!rs_->Delete())
+        log_skip(kWhere, table_ + QStringLiteral(" line ") + number_text(line), rs_->ErrorString());
+    }
+    submit_changes(session_, *rs_);
+  }
+
   // The record of line n: the one holding that line number, or a new one.
   void locate_line(int line, bool by_line_number) {
     if (by_line_number) {
-      rs_->SetFilter(QStringLiteral("(") + filter_ + QStringLiteral(") and fh_wz=") +
-                     number_text(line));
+      filter_line(line);
     } else {
       // A table without line numbers can only pair lines with records in its own order.
       rs_->SetFilter(filter_);
@@ -137,25 +171,31 @@ class GroupWriter {
     const bool by_line_number = rs_->FieldIndex(QStringLiteral("fh_wz")) >= 0;
     for (int n = 1; n <= lines; ++n) {
       std::vector<QVariant> values;
+      std::vector<Range> cells;
       QString line_text;
       for (const MapRow* member : members) {
         const auto top = member->first_cell();
         if (!top) {
           values.emplace_back();
+          cells.emplace_back();
           continue;
         }
         const int row = spaced ? fixed_rows[n - 1] : top->row + n - 1;
         const Range cell = sheet_.cell(row, top->col);
         const QVariant value = member_value(*member, cell);
         values.push_back(value);
+        cells.push_back(cell);
         const QString text =
             is_maker_column(member->column()) ? session_.user_name : cell.text().trimmed();
         if (text != QStringLiteral("0")) line_text += text;
       }
-      if (line_text.trimmed().isEmpty()) continue;
+      if (line_text.trimmed().isEmpty()) {
+        if (by_line_number) delete_line(n);
+        continue;
+      }
       locate_line(n, by_line_number);
       for (size_t m = 0; m < members.size(); ++m) {
-        if (members[m]->first_cell()) put(members[m]->column(), values[m]);
+        if (members[m]->first_cell()) put_cell(members[m]->column(), values[m], cells[m]);
       }
       finish_record();
       if (by_line_number) put(QStringLiteral("fh_wz"), n);
@@ -173,12 +213,32 @@ class GroupWriter {
   std::vector<KeyCell> present_;
 };
 
+QString key_value(const std::vector<KeyCell>& keys, const QString& column) {
+  for (const KeyCell& key : keys) {
+    if (key.column.compare(column, Qt::CaseInsensitive) == 0) return key.value;
+  }
+  return {};
+}
+
+bool would_add_third_ticket(Session& session, DbConn& conn, const Sheet& sheet,
+                            const std::vector<KeyCell>& keys) {
+  if (sheet.name() != kFreightTicketPage) return false;
+  return ticket_limit_reached(session, conn, key_value(keys, QStringLiteral("ysth")),
+                              key_value(keys, QStringLiteral("hpbh")));
+}
+
 }  // namespace
 
 void save_page(Session& session, DbConn& conn, Sheet& sheet) {
+  const bool had_edits = !session.sheet_saved;
+  const SaveScope scope(session, sheet);
   const bool may_write = may_write_page(session, conn, read_page_ysth(session, conn, sheet));
   session.sheet_saved = true;
-  if (!may_write) return;
+  if (!may_write) {
+    // A save with nothing typed since the last one loses nothing and says nothing.
+    if (had_edits) session.save_outcome.permission_refused = true;
+    return;
+  }
 
   const std::vector<MapRow> map =
       read_cell_map(session, conn, sheet.name(), QStringLiteral(" order by zdm"));
@@ -192,6 +252,10 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
       return;
     }
     keys.push_back({row.column(), value});
+  }
+  if (would_add_third_ticket(session, conn, sheet, keys)) {
+    session.prompts->tell(kTwoTicketsOnly);
+    return;
   }
 
   GroupWriter writer(session, conn, sheet, keys);

@@ -26,10 +26,11 @@ void write_capital(Session& session, Sheet& sheet, const QString& cell, const QS
                    const QString& unit_template) {
   const Range destination = sheet.range(target);
   const auto amount = sheet.range(cell).value().to_number();
-  if (!destination.valid() || !amount) {
-    log_skip(kWhere, target, QStringLiteral("no amount or no target cell"));
+  if (!destination.valid()) {
+    log_skip(kWhere, target, QStringLiteral("no target cell"));
   } else {
-    destination.set_value(capital_amount(*amount, unit_template));
+    // An amount that is no number (#VALUE!) must not leave the old capitals standing.
+    destination.set_value(amount ? capital_amount(*amount, unit_template) : kNoCapitalAmount);
   }
   save_cell(session, session.main_conn, sheet, target,
             read_page_ysth(session, session.main_conn, sheet));

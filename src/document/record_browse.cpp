@@ -45,10 +45,14 @@ std::vector<KeyCell> key_cells(Session& session, DbConn& conn, const QString& do
   return keys;
 }
 
+// Keys are stored trimmed: a number typed with blanks around it is the same number.
+QString key_cell_text(Sheet& sheet, const KeyCell& key) {
+  return sheet.range(key.address).text().trimmed();
+}
+
 bool is_current(Recordset& rs, Sheet& sheet, const std::vector<KeyCell>& keys) {
   for (const KeyCell& k : keys) {
-    if (rs.Text(k.column).compare(sheet.range(k.address).text(), Qt::CaseInsensitive) != 0)
-      return false;
+    if (rs.Text(k.column).compare(key_cell_text(sheet, k), Qt::CaseInsensitive) != 0) return false;
   }
   return true;
 }
@@ -76,8 +80,7 @@ int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step)
 
   rs->MoveFirst();
   const KeyCell& first = keys.front();
-  while (
-      rs->Find(first.column + QStringLiteral("=") + sql_quote(sheet.range(first.address).text()))) {
+  while (rs->Find(first.column + QStringLiteral("=") + sql_quote(key_cell_text(sheet, first)))) {
     if (is_current(*rs, sheet, keys)) break;
     rs->MoveNext();
   }

@@ -153,14 +153,19 @@ QString capital_amount_fixed_nonnegative(double a) {
 
 }  // namespace
 
+bool capital_amount_in_range(double amount) {
+  return std::isfinite(amount) && std::fabs(amount) < 1e13;
+}
+
 QString capital_amount(double amount, const QString& unit_template) {
-  if (!std::isfinite(amount)) return QStringLiteral("/");
+  if (!capital_amount_in_range(amount)) return kNoCapitalAmount;
   if (amount < 0) return QStringLiteral("负") + capital_amount_nonnegative(-amount, unit_template);
   return capital_amount_nonnegative(amount, unit_template);
 }
 
 QString capital_amount_fixed(double amount) {
   if (!std::isfinite(amount)) return QStringLiteral("零圆");
+  if (!capital_amount_in_range(amount)) return kNoCapitalAmount;
   if (amount < 0) return QStringLiteral("负") + capital_amount_fixed_nonnegative(-amount);
   return capital_amount_fixed_nonnegative(amount);
 }

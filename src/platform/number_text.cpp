@@ -1,6 +1,8 @@
 // Number formatting and the strict number test shared by cells, fields and SQL text.
 #include "platform/number_text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdio>
 
@@ -40,6 +42,37 @@ std::optional<double> parse_number_text(const QString& text) {
   const double value = t.toDouble(&ok);
   if (!ok) return std::nullopt;
   return value;
+}
+
+QString typed_number_text(const QString& input) {
+  QString plain;
+  plain.reserve(input.size());
+  for (const QChar ch : input) {
+    const char16_t u = ch.unicode();
+    if (u >= u'０' && u <= u'９') {
+      plain += QChar(u'0' + (u - u'０'));
+    } else if (u == u'．') {
+      plain += '.';
+    } else if (u == u'－') {
+      plain += '-';
+    } else if (u == u'＋') {
+      plain += '+';
+    } else if (ch.isSpace() || u == u'\u2009' || u == u'\u202f' || u == u'\u3000') {
+      plain += ' ';
+    } else {
+      plain += ch;
+    }
+  }
+  // Blanks only as thousands separators: "1 000 000.5" is a number, "0871 1234" (a telephone
+  // number) and "1 - 2" stay text.
+  static const QRegularExpression grouped(
+      QStringLiteral(R"(^[+-]?[1-9]\d{0,2}( \d{3})+(\.\d+)?$)"));
+  QString joined = plain.trimmed();
+  if (joined.contains(' ')) {
+    if (!grouped.match(joined).hasMatch()) return input;
+    joined.remove(' ');
+  }
+  return is_number_text(joined) && joined != input.trimmed() ? joined : input;
 }
 
 }  // namespace vemo

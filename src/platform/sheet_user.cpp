@@ -1,5 +1,6 @@
 // What the view reports of the user: each entry point applies the action and raises the
 // events the engine listens to, in the order the engine relies on.
+#include "platform/number_text.h"
 #include "platform/sheet_data.h"
 
 namespace vemo {
@@ -23,7 +24,11 @@ bool Sheet::user_edit(CellPos p, const QString& text) {
   }
   const CellArea unit = d_->grow(CellArea::of(p));
   std::vector<CellPos> changed;
-  d_->store_input(unit.first(), text, changed);
+  // A number typed with full-width digits or grouping blanks is the number it shows; a cell
+  // formatted as text keeps exactly what was typed.
+  const StoredCell* cell = d_->find(unit.first());
+  const bool text_cell = cell && d_->formats.get(cell->format).is_text_format();
+  d_->store_input(unit.first(), text_cell ? text : typed_number_text(text), changed);
   d_->finish_write(unit, changed);
   return true;
 }

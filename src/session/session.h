@@ -4,6 +4,7 @@
 #include "data/data_state.h"
 #include "platform/prompts.h"
 #include "platform/sheet.h"
+#include "session/save_outcome.h"
 #include "session/window_model.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct Session : DataState {
   QString current_ysth;
   std::int16_t sheet_edit_mode = 0;
   bool sheet_saved = false;
+  SaveOutcome save_outcome;
   std::int32_t logo_x = 0;
   std::int32_t logo_y = 0;
   QString export_scope;

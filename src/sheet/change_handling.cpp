@@ -5,6 +5,7 @@
 #include "document/cell_commit.h"
 #include "document/cell_save.h"
 #include "document/page_save.h"
+#include "document/save_scope.h"
 #include "platform/cell_address.h"
 #include "platform/dates.h"
 #include "platform/log.h"
@@ -41,6 +42,11 @@ bool starts_at_one_of(const Range& range, const QStringList& cells) {
 // edit, it would run the page rules again and overwrite the loaded station.
 void fill_today(Session& session, Sheet& sheet, const QString& date_cell) {
   if (!sheet.range(date_cell).text().trimmed().isEmpty()) return;
+  // A number cleared or declined leaves no document to date.
+  const QString key = read_page_ysth(session, session.main_conn, sheet);
+  for (const QString& part : key.split('*')) {
+    if (part.trimmed().isEmpty()) return;
+  }
   const bool ticked = session.form1.Check2;
   set_check2(session, false);
   sheet.set_enable_events(false);
@@ -138,6 +144,9 @@ void on_content_changed(Session& session, const Range& range) {
     return;
   }
   const ChangeInProgress in_progress(session);
+  // The commit and the page rules that follow it are one action: what they could not store
+  // is told once, at its end.
+  const SaveScope save_scope(session, sheet);
 
   session.pump();
   commit_cell_edit(session, range);

@@ -3,6 +3,7 @@
 #include "sheet/reconciliation.h"
 
 #include "data/connections.h"
+#include "document/cell_map.h"
 #include "platform/number_text.h"
 #include "platform/sheet.h"
 #include "platform/sql_text.h"
@@ -48,6 +49,40 @@ int read_sums(Session& session, const QString& table, const QString& waybill, Su
   return r;
 }
 
+// The open slip's own lines as the page shows them, ranked like stored lines: in manual-save
+// mode they are not stored yet, and the clerk checks what is typed, not what was.
+int page_sums(Session& session, Sheet& sheet, const QString& table, Sums& sums) {
+  const std::vector<MapRow> map = read_cell_map(session, session.main_conn, sheet.name());
+  std::vector<const MapRow*> members;
+  for (const MapRow& row : map) {
+    if (row.is_block() && row.table().compare(table, Qt::CaseInsensitive) == 0)
+      members.push_back(&row);
+  }
+  if (members.empty()) return 0;
+  int r = 0;
+  for (int line = 1; r < kMaxPositions; ++line) {
+    bool in_block = false;
+    bool filled = false;
+    std::array<double, kKinds> quantities{};
+    for (const MapRow* member : members) {
+      const int row = block_row_of_line(*member, line);
+      const auto top = member->first_cell();
+      const auto bottom = member->last_cell();
+      if (row == 0 || !top || !bottom || row > bottom->row) continue;
+      in_block = true;
+      const CellValue value = sheet.cell(row, top->col).value();
+      if (!value.to_text().trimmed().isEmpty()) filled = true;
+      for (int k = 0; k < kKinds; ++k) {
+        if (member->column().compare(kKindColumns[k], Qt::CaseInsensitive) == 0)
+          quantities[k] = value.to_number().value_or(0);
+      }
+    }
+    if (!in_block) break;
+    if (filled) sums[r++] = quantities;
+  }
+  return r;
+}
+
 // Quantities are compared to six decimals, so 0.1 + 0.2 against 0.3 is no excess.
 double rounded(double value) { return std::round(value * 1e6) / 1e6; }
 
@@ -65,12 +100,20 @@ void reconcile_quantities(Session& session, Sheet& sheet) {
   const SlipTables tables = slip_tables(document);
   Sums in{}, out{}, bill{};
   std::array<QString, kMaxPositions> labels;
-  read_sums(session, tables.in, waybill, in, labels);
-  read_sums(session, tables.out, waybill, out, labels);
-  const int positions = read_sums(session, QStringLiteral("yswtd2"), waybill, bill, labels);
-
   const bool in_slip = document.contains(QStringLiteral("入库单"));
   const bool out_slip = document.contains(QStringLiteral("出库单"));
+  read_sums(session, tables.in, waybill, in, labels);
+  read_sums(session, tables.out, waybill, out, labels);
+  // In manual-save mode the page's own slip is not stored yet: it counts as shown.
+  if (session.form1.Check2 && in_slip) {
+    in = Sums{};
+    page_sums(session, sheet, tables.in, in);
+  }
+  if (session.form1.Check2 && out_slip) {
+    out = Sums{};
+    page_sums(session, sheet, tables.out, out);
+  }
+  const int positions = read_sums(session, QStringLiteral("yswtd2"), waybill, bill, labels);
   for (int r = 0; r < positions; ++r) {
     std::array<double, kKinds> d{};
     for (int k = 0; k < kKinds; ++k) {

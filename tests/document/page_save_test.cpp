@@ -48,8 +48,9 @@ TEST_F(PageSave, LinesGoToTheRecordsOfTheirLineNumbers) {
   put("C6", "0");  // a 0 alone would not make a line
   put("B8", "新三");
   save();
+  // Line 2, shown empty, was emptied by the clerk: its record goes; another waybill's stays.
   EXPECT_EQ(rows("select ysth, fh_wz, hm from yswtd2 order by ysth, fh_wz"),
-            (QStringList{"1001|1|新一", "1001|2|旧二", "1001|3|新三", "1002|1|别人的"}));
+            (QStringList{"1001|1|新一", "1001|3|新三", "1002|1|别人的"}));
 }
 
 TEST_F(PageSave, SpacedBlockWritesOnlyFilledLines) {

@@ -46,6 +46,34 @@ TEST(NumberText, AcceptsOnlySignDigitsAndFraction) {
   }
 }
 
+TEST(NumberText, TakesNumbersAsAClerkTypesThem) {
+  const struct {
+    const char* typed;
+    const char* plain;
+  } cases[] = {
+      {"１２", "12"},
+      {"２．５", "2.5"},
+      {"－３", "-3"},
+      {"1 000", "1000"},
+      {"1\u2009000", "1000"},
+      {"1\u3000000", "1000"},
+      {" 12 ", " 12 "},
+      {"12", "12"},
+      {"1 - 2", "1 - 2"},
+      {"abc", "abc"},
+      {"１２号", "１２号"},
+      {"0871 1234", "0871 1234"},
+      {"", ""},
+      {"1  000", "1  000"},
+      {"- 5", "- 5"},
+      {"1 000 000.5", "1000000.5"},
+      {"12 34", "12 34"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(typed_number_text(QString::fromUtf8(c.typed)), QString::fromUtf8(c.plain)) << c.typed;
+  }
+}
+
 TEST(SqlQuote, DoublesEveryQuote) {
   EXPECT_EQ(sql_quote("abc"), "'abc'");
   EXPECT_EQ(sql_quote("x' or 'a'='a"), "'x'' or ''a''=''a'");

@@ -65,9 +65,14 @@ TEST(CapitalAmount, OutsideTheDefinedRangeStaysSensible) {
   EXPECT_EQ(capital_amount(-5.3, "元#角#分;2"), QString::fromUtf8("负伍元叁角整"));
   EXPECT_EQ(capital_amount_fixed(-100), QString::fromUtf8("负壹佰零拾零圆"));
   EXPECT_EQ(capital_amount_fixed(0), QString::fromUtf8("零圆"));
-  // 10^13 and above: surplus digits stay in the first place; nothing crashes.
-  EXPECT_FALSE(capital_amount(12345678901234.5, "元#角#分;2").isEmpty());
-  EXPECT_FALSE(capital_amount_fixed(1e16).isEmpty());
+  // 10^13 and above have no place in the masks: 10^13 would read like 10^12.
+  EXPECT_NE(capital_amount(1e12, "元#角#分;2"), "/");
+  EXPECT_NE(capital_amount(9999999999999.99, "元#角#分;2"), "/");
+  for (const double amount : {1e13, 12345678901234.5, -1e13, 1e300}) {
+    EXPECT_EQ(capital_amount(amount, "元#角#分;2"), "/") << amount;
+    EXPECT_EQ(capital_amount(amount, "元;0"), "/") << amount;
+    EXPECT_EQ(capital_amount_fixed(amount), "/") << amount;
+  }
   // Odd templates never crash either.
   for (const char* t : {"", ";", "#", ";9", "元#角#分;-3", "###;2", "点"}) {
     capital_amount(1234.56, QString::fromUtf8(t));

@@ -21,6 +21,7 @@ class Reconciliation : public PageFixture {
  protected:
   void check(const QString& page, const QString& waybill = "1001") {
     open(page);
+    session.form1.Check2 = false;  // cell by cell: the slip's lines are the stored ones
     put("I3", waybill);
     prompts->clear_shown();
     session.form1.List3.clear();

@@ -388,12 +388,12 @@ def check_page(station, name, cat, db, columns, reports):
         fault(where, 'a 16-row map would be extended again by the database correction')
 
     acts = read_tsv(os.path.join(folder, 'cellact.tsv'), ['exceldz', 'act'])
-    first_cells = {a.split(':')[0]: a for a in areas}
+    # Actions are looked up by the edited cell as the sheet reports it: a merged area whole.
     for r in acts:
         ref = r['exceldz'] or ''
         a = ref[len(prefix):] if ref.startswith(prefix) else None
-        if a not in first_cells or first_cells[a] not in mapped:
-            fault(where, 'cellact %r is not the first cell of a mapped cell' % ref)
+        if a not in areas or a not in mapped:
+            fault(where, 'cellact %r is not a mapped cell as the sheet reports it' % ref)
         if r['act'] not in ('write_mdb', 'write_cell'):
             fault(where, 'cellact %r has action %r' % (ref, r['act']))
 

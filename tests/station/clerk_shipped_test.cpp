@@ -1,6 +1,7 @@
 // A clerk on the shipped pages of a demo station, driven only through the page's events and
 // answers to message boxes; each step checks the database and the page.
 #include "app/user_list.h"
+#include "clerk_driver.h"
 #include "document/cell_save.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
@@ -14,7 +15,6 @@
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
 #include "station/demo_data.h"
-#include "station_fixture.h"
 
 namespace vemo {
 namespace {
@@ -22,62 +22,8 @@ namespace {
 const QString kInSlip = QStringLiteral("入库单（到达）");
 const QString kDailyReport = QStringLiteral("澜川物流货物运输日报表");
 
-class ClerkShipped : public test::DemoStation {
+class ClerkShipped : public test::ClerkDriver {
  protected:
-  void SetUp() override {
-    DemoStation::SetUp();
-    session.prompts = prompts;
-    // The departure station as the start-up reads it from the station's user list.
-    UserList users;
-    ASSERT_TRUE(users.load(folder() + '/' + kUserListName));
-    session.start_station = users.start_station();
-    connect_page_events(session, sheet());
-  }
-
-  // Opens a page as a click in the tree does, with the focus on the grid.
-  void open(const QString& page) {
-    ASSERT_TRUE(open_document(session, page)) << page;
-    session.sheet_edit_mode = kEditGuardArmed;
-    sheet().user_focus_in();
-  }
-  CellPos pos(const QString& address) { return parse_area_address(address)->first(); }
-  void select(const QString& address) { sheet().user_select(*parse_area_address(address)); }
-  // Selects the cell, types the text and presses Enter, as at the keyboard.
-  void type(const QString& address, const QString& input) {
-    select(address);
-    ASSERT_TRUE(sheet().user_begin_edit(pos(address))) << address;
-    ASSERT_TRUE(sheet().user_edit(pos(address), input)) << address;
-    sheet().user_key(kKeyEnter);
-  }
-  // Selects the cell and clicks the line of its choice list that offers the item.
-  void pick(const QString& address, const QString& item) {
-    select(address);
-    ASSERT_TRUE(session.form1.List1.visible) << address;
-    for (const QString& line : session.form1.List1.items) {
-      if (line.mid(line.indexOf('.') + 1) == item) {
-        pick_choice(session, line);
-        return;
-      }
-    }
-    ADD_FAILURE() << address << " offers no " << item;
-  }
-
-  // Rows of a query on the main database, columns joined with '|'.
-  QStringList rows(const QString& sql) {
-    QStringList result;
-    auto rs = open_query(session, session.main_conn, sql);
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      result << fields.join('|');
-    }
-    return result;
-  }
-  QString one(const QString& sql) {
-    const QStringList r = rows(sql);
-    return r.isEmpty() ? QString() : r.front();
-  }
-
   // A new waybill: the number (answered Yes) and one goods line, stored by 存盘.
   void new_waybill(const QString& number) {
     open(kWaybillDocument);
@@ -92,13 +38,6 @@ class ClerkShipped : public test::DemoStation {
     type("H11", "12.5");
     save_page(session, session.main_conn, sheet());
   }
-
-  Sheet& sheet() { return session.Spreadsheet1; }
-  QString text(const QString& address) { return sheet().range(address).text(); }
-
-  // The clerk works on the demo data's last day, whatever the calendar says.
-  FixedToday today_{kDemoLastDay};
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 
 TEST_F(ClerkShipped, EntersANewWaybillWithAKnownShipper) {

@@ -37,9 +37,12 @@ class DemoStation : public ::testing::Test {
   }
   static void TearDownTestSuite() { dir_.reset(); }
 
-  void SetUp() override {
+  void SetUp() override { log_in_at(folder()); }
+
+  // Logs admin in at a station folder (the shared one, or a copy of it).
+  void log_in_at(const QString& station) {
     ASSERT_TRUE(built_);
-    session.set_station_folder(folder());
+    session.set_station_folder(station);
     LoginInput input;
     input.user_name = QStringLiteral("admin");
     input.password = QStringLiteral("admin2026");
