@@ -139,6 +139,15 @@ TEST_P(UnsavedEdits, NothingIsAskedWhenEveryCellIsStoredAsTyped) {
   EXPECT_EQ(remark(), typed);
 }
 
+TEST_P(UnsavedEdits, NothingIsAskedOnceThePageIsSaved) {
+  edit_remark();
+  save_page(session, session.main_conn, sheet());
+  EXPECT_EQ(remark(), typed);
+  prompts->clear_shown();
+  EXPECT_TRUE(leave(std::nullopt));
+  EXPECT_FALSE(prompts->texts().contains("是否存盘？"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Leaving, UnsavedEdits,
     ::testing::Values(
