@@ -6,7 +6,9 @@
 #include "support/db_helpers.h"
 #include "ui_fixture.h"
 
+#include <QBitmap>
 #include <QLabel>
+#include <QRegion>
 #include <QScrollBar>
 
 namespace vemo::test {
@@ -128,12 +130,20 @@ TEST_F(GridClick, CellsAfterScrollingDownAndRight) {
   expect_clicks_select({"M21", "L21", "K19"});
 }
 
-TEST_F(GridClick, AClickOnTheCompanyPictureReachesTheCellUnderIt) {
-  // Where the page starts, and scrolled a little: the picture moves with the page.
-  for (const QPoint scroll : {QPoint(0, 0), QPoint(12, 8)}) {
+TEST_F(GridClick, TheCompanyPictureStaysOnThePageAndLetsClicksThrough) {
+  QLabel* picture = form1->Picture1;
+  auto picture_in_view = [&] {
+    return grid->viewport()->mapFrom(picture->parentWidget(), picture->geometry().topLeft());
+  };
+  auto a1 = [&] { return QPoint(sheet().view_left({1, 1}), sheet().view_top({1, 1})); };
+  // (Before the first scroll the picture stands where the window's design puts it.)
+  scroll_to(1, 1);
+  const QPoint on_page = picture_in_view() - a1();
+  // Scrolled a little, and back where the page starts: the picture moves with the page.
+  for (const QPoint scroll : {QPoint(12, 8), QPoint(0, 0)}) {
     scroll_to(scroll.x(), scroll.y());
-    QLabel* picture = form1->Picture1;
     ASSERT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture_in_view() - a1(), on_page);
     const QPoint at =
         grid->viewport()->mapFrom(picture->parentWidget(), picture->geometry().center());
     ASSERT_TRUE(grid->viewport()->rect().contains(at)) << at.x() << "," << at.y();
@@ -141,6 +151,14 @@ TEST_F(GridClick, AClickOnTheCompanyPictureReachesTheCellUnderIt) {
     EXPECT_EQ(sheet().selection().address(),
               area_address_text(sheet().grow_to_merges(CellArea::of(cell_at(at)))));
   }
+  // Scrolled off the page, it is not drawn over the tree or the headers.
+  scroll_to(60, 30);
+  const QRect page(grid->viewport()->mapTo(picture->parentWidget(), QPoint(0, 0)),
+                   grid->viewport()->size());
+  const QRegion drawn = picture->mask().isEmpty()
+                            ? QRegion(picture->geometry())
+                            : picture->mask().translated(picture->geometry().topLeft());
+  if (picture->isVisible()) EXPECT_EQ(drawn.subtracted(page), QRegion());
 }
 
 TEST_F(GridClick, AClickThatEndsAnEditSelectsTheClickedCell) {
