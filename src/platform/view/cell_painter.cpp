@@ -104,14 +104,17 @@ void CellPainter::paint_text(QPainter& painter, const QRectF& rect, CellPos firs
   painter.setPen(color.isValid() ? color : QColor(Qt::black));
   int flags = static_cast<int>(qt_alignment(format, sheet_.value(first)));
   if (format.wrap) flags |= Qt::TextWordWrap;
-  const QRectF area = rect.adjusted(kTextPadding, 1, -kTextPadding, -1);
-  // A number cut at the cell's edge would read as another number (10000.00 as 0000.00):
-  // as in spreadsheets, a number too wide for its cell shows as #.
+  QRectF area = rect.adjusted(kTextPadding, 1, -kTextPadding, -1);
+  // A number cut at the cell's edge would read as another number (10000.00 as 0000.00): it
+  // uses the cell's padding when that is enough, else it shows as #, as in spreadsheets.
   const QFontMetricsF metrics(painter.font());
   if (sheet_.value(first).is_number() && metrics.horizontalAdvance(text) > area.width()) {
-    const int fit = static_cast<int>(area.width() / metrics.horizontalAdvance(QLatin1Char('#')));
-    painter.drawText(area, flags, QString(std::max(fit, 0), QLatin1Char('#')));
-    return;
+    area = rect.adjusted(0, 1, 0, -1);
+    if (metrics.horizontalAdvance(text) > area.width()) {
+      const int fit = static_cast<int>(area.width() / metrics.horizontalAdvance(QLatin1Char('#')));
+      painter.drawText(area, flags, QString(std::max(fit, 0), QLatin1Char('#')));
+      return;
+    }
   }
   painter.drawText(area, flags, text);
 }
