@@ -7,7 +7,8 @@
 namespace vemo {
 
 bool has_unsaved_edits(const Session& session) {
-  return session.form1.Check2 && !session.sheet_saved;
+  // Before the first page is loaded (the log-in dialog) there is nothing to store.
+  return session.form1.Check2 && !session.sheet_saved && !session.Spreadsheet1.name().isEmpty();
 }
 
 bool settle_unsaved_edits(Session& session) {
