@@ -74,17 +74,6 @@ class GridClick : public FrameFixture {
     scroll_to(sheet().column_left(p.col) - 30, sheet().row_top(p.row) - 20);
   }
 
-  // Types into the grid as at the keyboard: the first key opens the editor, Enter commits.
-  void type_into(const QString& address, const QString& text) {
-    ASSERT_NO_FATAL_FAILURE(click(address));
-    QTest::keyClicks(grid, text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, grid) << address;
-    QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-  }
-
   void scroll_to(int x, int y) {
     grid->horizontalScrollBar()->setValue(x);
     grid->verticalScrollBar()->setValue(y);
@@ -107,7 +96,7 @@ TEST_F(GridClick, PlainAndMergedCellsOfAFreshPage) {
 }
 
 TEST_F(GridClick, CellsOfAFilledPage) {
-  type_into("M2", demo_waybill(0));
+  type_into(grid, "M2", demo_waybill(0));
   ASSERT_FALSE(sheet().range("D6:H6").text().isEmpty());
   expect_clicks_select({"C4", "G17", "D6", "K6", "B11", "M13", "L21"});
 }
@@ -115,14 +104,14 @@ TEST_F(GridClick, CellsOfAFilledPage) {
 TEST_F(GridClick, CellsAfterScrollingDownAndRight) {
   frame->resize(640, 480);  // a small window, so that the page scrolls both ways
   QApplication::processEvents();
-  type_into("M2", demo_waybill(1));
+  type_into(grid, "M2", demo_waybill(1));
   scroll_near("F11");
   ASSERT_LT(sheet().view_left({1, 1}), 0);
   ASSERT_LT(sheet().view_top({1, 1}), 0);
   expect_clicks_select({"G12", "F11", "H13", "G17"});
 
   // Refilled while scrolled, with rows fitted to the new contents: the mapping follows.
-  type_into("M2", demo_waybill(2));
+  type_into(grid, "M2", demo_waybill(2));
   for (int r = 1; r <= sheet().used_rows(); ++r) sheet().set_row_height(r, 20 + r % 3 * 7);
   QApplication::processEvents();
   expect_clicks_select({"G12", "F11", "H13"});
@@ -162,7 +151,7 @@ TEST_F(GridClick, TheCompanyPictureStaysOnThePageAndLetsClicksThrough) {
 }
 
 TEST_F(GridClick, AClickThatEndsAnEditSelectsTheClickedCell) {
-  type_into("M2", demo_waybill(3));
+  type_into(grid, "M2", demo_waybill(3));
   click("D20");
   QTest::keyClicks(grid, "n");
   ASSERT_NE(QApplication::focusWidget(), grid);

@@ -21,17 +21,6 @@ using UnsavedEditsWindow = FrameFixture;
 
 const QString kSave = QStringLiteral("是否存盘？");
 
-// Types into the grid as at the keyboard: the first key opens the editor, Enter commits.
-void type_into(GridView* grid, const QString& address, const QString& text) {
-  grid->sheet().select(*parse_area_address(address));
-  QTest::keyClicks(grid, text.left(1));
-  QWidget* editor = QApplication::focusWidget();
-  ASSERT_NE(editor, grid) << address;
-  QTest::keyClicks(editor, text.mid(1));
-  QTest::keyClick(editor, Qt::Key_Return);
-  QApplication::processEvents();
-}
-
 TEST_F(UnsavedEditsWindow, ClosingAsksToSaveFirstAndCancelKeepsThePage) {
   MainWindow* form1 = start_and_log_in(kWriter, kWriterPassword);
   ASSERT_TRUE(form1);
