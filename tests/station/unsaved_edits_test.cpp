@@ -30,6 +30,7 @@ struct Leaving {
   Answers after_save_question;  // the answers to the questions that follow, if any
   std::function<bool(Session&)> leave;
 };
+void PrintTo(const Leaving& leaving, std::ostream* os) { *os << leaving.name; }
 
 class UnsavedEdits : public test::DemoStation, public ::testing::WithParamInterface<Leaving> {
  protected:
