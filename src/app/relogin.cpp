@@ -2,10 +2,12 @@
 #include "app/relogin.h"
 
 #include "data/scramble.h"
+#include "document/unsaved_edits.h"
 
 namespace vemo {
 
-void begin_relogin(Session& session) {
+bool begin_relogin(Session& session) {
+  if (!settle_unsaved_edits(session)) return false;
   session.main_conn = DbConn{};
   session.user_right.clear();
   session.dev_marker = kNormalMarker;
@@ -17,6 +19,7 @@ void begin_relogin(Session& session) {
   session.relogin_marker = QStringLiteral("xs");
   // Nobody is logged in now: both files go back to the normal, scrambled form.
   sync_db_scramble(session, session.dev_marker);
+  return true;
 }
 
 void finish_relogin(Session& session) { session.form1 = MainWindowModel{}; }

@@ -45,6 +45,8 @@ void start_session(Session& session, const UserList& user_list) {
 void prepare_main_window(Session& session) {
   sync_db_scramble(session, session.dev_marker);
   load_default_page(session);
+  // A freshly loaded page holds nothing to store; leaving it asks nothing.
+  session.sheet_saved = true;
   session.Spreadsheet1.range(QStringLiteral("a1")).select();
   session.current_ysth = read_page_ysth(session, session.main_conn, session.Spreadsheet1);
   disable_after_login_menus(session);

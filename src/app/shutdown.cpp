@@ -2,6 +2,7 @@
 #include "app/shutdown.h"
 
 #include "app/file_copy.h"
+#include "document/unsaved_edits.h"
 #include "platform/number_text.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ ExitDecision exit_dialogue(Session& session, ExitSource source) {
     session.relogin_marker.clear();
     return ExitDecision::Relogin;
   }
+  if (!settle_unsaved_edits(session)) return ExitDecision::Stay;
   Prompts& prompts = *session.prompts;
   if (!prompts.confirm(kExitQuestion, kExitTitle)) return ExitDecision::Stay;
   // The backup copies the file as it lies on disk, so nothing may hold it open.

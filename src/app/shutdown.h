@@ -28,7 +28,8 @@ enum class ExitSource { MainWindow, Frame };
 // The exit dialogue. Stay: the unload is cancelled. End: the program ends now (after the
 // backup, if one was wanted; a failed backup has been reported). Relogin: the main window
 // unloads during a re-login; nothing was asked, the marker is cleared and the program goes
-// on. The frame's dialogue always asks.
+// on. The frame's dialogue always asks. Unsaved edits of the page are settled first; a Cancel
+// there is Stay.
 enum class ExitDecision { Stay, Relogin, End };
 ExitDecision exit_dialogue(Session& session, ExitSource source);
 

@@ -2,6 +2,7 @@
 #include "document/document_menu.h"
 
 #include "document/open_document.h"
+#include "document/unsaved_edits.h"
 
 namespace vemo {
 
@@ -50,6 +51,7 @@ const DocumentMenuEntry* find_document_menu_entry(const QString& item) {
 bool open_from_menu(Session& session, const QString& item) {
   const DocumentMenuEntry* entry = find_document_menu_entry(item);
   if (entry == nullptr) return false;
+  if (!settle_unsaved_edits_before_open(session)) return false;
   const bool opened = open_document(session, entry->document, OpenFlag::Plain);
   if (entry->fixed_picture) {
     // The offsets logo_x and logo_y keep the catalog's values.

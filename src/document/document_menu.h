@@ -26,7 +26,8 @@ inline constexpr int kFixedPictureLeft = 601;
 inline constexpr int kFixedPictureTop = 317;
 
 // The menu entry's command: opens its document (without the tree's flag). False for an
-// unknown item or a refused document.
+// unknown item, a refused document, or when the clerk cancelled the question about unsaved
+// edits.
 bool open_from_menu(Session& session, const QString& item);
 
 }  // namespace vemo

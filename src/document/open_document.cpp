@@ -6,6 +6,7 @@
 #include "document/catalog.h"
 #include "document/cell_map.h"
 #include "document/page_save.h"
+#include "document/unsaved_edits.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/page_template.h"
@@ -85,6 +86,7 @@ bool load_document_page(Session& session, const QString& name) {
 }
 
 void open_tree_node(Session& session, const TreeNode& node) {
+  if (!settle_unsaved_edits_before_open(session)) return;
   session.form1.List2.visible = false;
   session.form1.List1.visible = false;
   session.sheet_edit_mode = kEditGuardArmed;

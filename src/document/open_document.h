@@ -20,7 +20,8 @@ bool open_document(Session& session, const QString& name, OpenFlag flag = OpenFl
 // no template was loaded (the page is then empty).
 bool load_document_page(Session& session, const QString& name);
 
-// A click on a node of the navigation tree.
+// A click on a node of the navigation tree; nothing happens when the clerk cancels the
+// question about unsaved edits.
 void open_tree_node(Session& session, const TreeNode& node);
 
 // Both wrap settings and centred rows on the whole page, rows fitted to their contents.

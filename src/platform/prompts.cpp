@@ -6,6 +6,16 @@
 #include <cstdio>
 
 namespace vemo {
+namespace {
+
+// A box without a Cancel button cannot be cancelled: closing it counts as No.
+PromptAnswer answer_for(const Prompt& prompt, PromptAnswer answer) {
+  if (answer == PromptAnswer::Cancel && prompt.buttons != PromptButtons::YesNoCancel)
+    return PromptAnswer::No;
+  return answer;
+}
+
+}  // namespace
 
 void Prompts::tell(const QString& text, const QString& title, PromptIcon icon) {
   ask({text, title, PromptButtons::Ok, icon});
@@ -23,7 +33,7 @@ PromptAnswer ScriptedPrompts::ask(const Prompt& prompt) {
   if (answers_.empty()) return PromptAnswer::No;
   const PromptAnswer answer = answers_.front();
   answers_.pop_front();
-  return answer;
+  return answer_for(prompt, answer);
 }
 
 QStringList ScriptedPrompts::texts() const {
@@ -39,7 +49,7 @@ PromptAnswer FixedAnswerPrompts::ask(const Prompt& prompt) {
   log_debug(QStringLiteral("prompt"), prompt.title + QStringLiteral(": ") + prompt.text);
   if (echo_) std::fprintf(stderr, "%s\n", prompt.text.trimmed().toUtf8().constData());
   if (prompt.buttons == PromptButtons::Ok) return PromptAnswer::Ok;
-  return answer_;
+  return answer_for(prompt, answer_);
 }
 
 }  // namespace vemo

@@ -10,9 +10,9 @@
 
 namespace vemo {
 
-enum class PromptButtons { Ok, YesNo };
+enum class PromptButtons { Ok, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Exclamation, Critical };
-enum class PromptAnswer { Ok, Yes, No };
+enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 struct Prompt {
   QString text;
@@ -33,7 +33,8 @@ class Prompts {
                PromptIcon icon = PromptIcon::Question);
 };
 
-// Answers from a list given in advance (No once it runs out) and records every prompt.
+// Answers from a list given in advance (No once it runs out) and records every prompt. Cancel
+// answers a question without a Cancel button as No.
 class ScriptedPrompts final : public Prompts {
  public:
   explicit ScriptedPrompts(std::deque<PromptAnswer> answers = {});

@@ -16,8 +16,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kListOffsetLeft = 3000;
 constexpr int kListOffsetTop = 4000;
-constexpr int kPictureScaleX = 30;
-constexpr int kPictureScaleY = 20;
 
 void remember_cell(Session& session, const Range& range) {
   session.form1.list_range = range;
@@ -73,9 +71,11 @@ void on_scrolled(Session& session) {
   MainWindowModel& form = session.form1;
   const Sheet& sheet = session.Spreadsheet1;
   const CellPos a1{1, 1};
+  // The grid reports the position of A1 in pixels: the picture moves with the page, pixel for
+  // pixel, and so holds its place on it.
   form.Picture1.geometry.left =
-      form.grid.left + kPictureScaleX * sheet.view_left(a1) + session.logo_x;
-  form.Picture1.geometry.top = form.grid.top + kPictureScaleY * sheet.view_top(a1) + session.logo_y;
+      form.grid.left + kTwipsPerPixel * sheet.view_left(a1) + session.logo_x;
+  form.Picture1.geometry.top = form.grid.top + kTwipsPerPixel * sheet.view_top(a1) + session.logo_y;
 }
 
 void on_focus_gained(Session& session) {

@@ -111,7 +111,7 @@ void FrameWindow::close_child_windows() {
 }
 
 void FrameWindow::relogin() {
-  begin_relogin(session_);
+  if (!begin_relogin(session_)) return;
   if (form1_) {
     form1_->close();  // the marker keeps the exit questions away
     delete form1_;

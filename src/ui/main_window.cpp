@@ -327,6 +327,14 @@ void MainWindow::apply_geometry() {
     Picture1->setGeometry(picture);
     Picture1->setPixmap(company_logo(picture.size()));
   }
+  // The picture lies on the page: what has scrolled off the page is not drawn over the tree,
+  // the headers or the bottom row.
+  const QRect page = Spreadsheet1->viewport()->geometry().translated(Spreadsheet1->pos());
+  const QRect shown = page.intersected(picture).translated(-picture.topLeft());
+  if (shown.isEmpty())
+    Picture1->hide();
+  else
+    Picture1->setMask(QRegion(shown));
   Picture1->raise();
   Check2->setGeometry(to_pixels(ControlGeometry{120, form.check2_top, 1335, 255}));
   for (int i = 0; i < kBottomButtonCount; ++i) {

@@ -32,16 +32,25 @@ QMessageBox::Icon box_icon(PromptIcon icon) {
 PromptAnswer QtPrompts::ask(const Prompt& prompt) {
   QMessageBox box(box_icon(prompt.icon), prompt.title.isEmpty() ? kUntitled : prompt.title,
                   prompt.text, QMessageBox::NoButton, parent_);
-  if (prompt.buttons == PromptButtons::YesNo) {
+  if (prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel) {
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
     QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
     box.setEscapeButton(no);
+    if (prompt.buttons == PromptButtons::YesNoCancel)
+      box.setEscapeButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
     // Enter answers Yes.
     box.setDefaultButton(yes);
     box.exec();
-    return box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::YesRole
-               ? PromptAnswer::Yes
-               : PromptAnswer::No;
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) return PromptAnswer::No;
+    switch (box.buttonRole(clicked)) {
+      case QMessageBox::YesRole:
+        return PromptAnswer::Yes;
+      case QMessageBox::RejectRole:
+        return PromptAnswer::Cancel;
+      default:
+        return PromptAnswer::No;
+    }
   }
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
   box.exec();

@@ -35,8 +35,9 @@ TEST_F(PageEvents, ThePictureFollowsTheView) {
   ASSERT_EQ(session.logo_x, 600);
   sheet().user_scroll(40, 10);
   const ControlGeometry& picture = session.form1.Picture1.geometry;
-  EXPECT_EQ(picture.left, session.form1.grid.left + 30 * -40 + 600);
-  EXPECT_EQ(picture.top, session.form1.grid.top + 20 * -10 + 240);
+  // 15 twips a pixel: the picture keeps its place on the page.
+  EXPECT_EQ(picture.left, session.form1.grid.left + 15 * -40 + 600);
+  EXPECT_EQ(picture.top, session.form1.grid.top + 15 * -10 + 240);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "platform/prompts.h"
+#include "platform/sheet.h"
+#include "platform/view/grid_view.h"
 #include "station/station_builder.h"
 #include "ui/frame_window.h"
 #include "ui/login_dialog.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -65,6 +68,18 @@ class FrameFixture : public ::testing::Test {
   std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
   std::unique_ptr<FrameWindow> frame;
 };
+
+// Types into the page's grid as at the keyboard: the cell selected, the first key opens the
+// editor, Enter commits.
+inline void type_into(GridView* grid, const QString& address, const QString& text) {
+  grid->sheet().select(*parse_area_address(address));
+  QTest::keyClicks(grid, text.left(1));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, grid) << address;
+  QTest::keyClicks(editor, text.mid(1));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+}
 
 inline const QString kAdmin = QStringLiteral("admin");
 inline const QString kAdminPassword = QStringLiteral("admin2026");

@@ -141,5 +141,25 @@ TEST(Rendering, NumbersThatDoNotFitShowHashesAndTextsAreCutAtTheRight) {
   EXPECT_EQ(differing_pixels(number, draw(page), QRect(0, 0, 40, 20)), 0);
 }
 
+// A number too wide for its cell is not cut into another number: it shows as #, so two such
+// numbers look alike; numbers that fit show their digits.
+TEST(Rendering, ANumberTooWideForItsCellShowsAsHashes) {
+  auto paint = [](const QString& input, int width) {
+    Sheet page;
+    EXPECT_TRUE(load_template_text(page, QStringLiteral(R"(<table><col width="%1">
+<tr style="height:24px"><td data-format="0.00"></td></tr></table>)")
+                                             .arg(width)
+                                             .toUtf8()));
+    page.range("A1").set_value(input);
+    QImage image(width, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    CellPainter(page).paint_area(p, {1, 1, 1, 1}, {0, 0});
+    return image;
+  };
+  EXPECT_EQ(paint("10000", 40), paint("99999", 40));
+  EXPECT_NE(paint("10000", 120), paint("99999", 120));
+}
+
 }  // namespace
 }  // namespace vemo
