@@ -43,10 +43,10 @@ int run_print(const Options& options, Io& io) {
 
   Session session;
   Sheet page;
-  if (!fill_page(session, page, options.positional.value(0), options.positional.value(1),
-                 key.isEmpty() ? params : key, options, io)) {
-    return 1;
-  }
+  if (const int status =
+          fill_page(session, page, options.positional.value(0), options.positional.value(1),
+                    key.isEmpty() ? params : key, options, io))
+    return status;
   // Read-only users do not print (the desktop disables both print commands for them).
   if (xlsx_path.isEmpty() && session.user_right.toUpper() == QStringLiteral("R"))
     return refuse(io, QStringLiteral("只读用户不能打印。"));
