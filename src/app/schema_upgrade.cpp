@@ -55,8 +55,12 @@ QString bring_schema_up_to_date(Session& session, bool administrator, QStringLis
     const int found = schema_version(db);
     const int current = current_schema_version(target.which);
     if (state == SchemaState::Newer) return newer_message(target.path, found, current);
-    if (state != SchemaState::Older) continue;
-    if (!administrator) return kUpgradeNeedsAdministrator;
+    if (state != SchemaState::Older || !migration_pending(db, target.which)) continue;
+    if (!administrator) {
+      // The older schema still works: the clerk goes on, and is told.
+      notices->append(kUpgradeNeedsAdministrator);
+      continue;
+    }
 
     const QString name = QFileInfo(target.path).fileName();
     db.close();  // the backup copies the file as it lies on disk

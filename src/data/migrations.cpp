@@ -17,6 +17,8 @@ constexpr int kListedDuplicates = 10;
 
 struct Migration {
   int to;
+  // False when the file holds nothing the migration would change: it is then left alone.
+  bool (*applies)(Connection& db);
   bool (*run)(Connection& db, QStringList* notes, QString* why);
 };
 
@@ -91,17 +93,30 @@ bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
   return true;
 }
 
+bool has_key_tables(Connection& db) {
+  for (const UniqueKey& key : unique_keys()) {
+    if (table_exists(db, QString::fromLatin1(key.table))) return true;
+  }
+  return false;
+}
+
+bool never(Connection&) { return false; }
 bool nothing_to_change(Connection&, QStringList*, QString*) { return true; }
 
 const std::vector<Migration>& main_migrations() {
-  static const std::vector<Migration> list = {{1, add_unique_keys}};
+  static const std::vector<Migration> list = {{1, has_key_tables, add_unique_keys}};
   return list;
 }
 
 const std::vector<Migration>& settings_migrations() {
-  // The settings database gets its first version number; its tables stay as they were.
-  static const std::vector<Migration> list = {{1, nothing_to_change}};
+  // The settings database gets its first version number with the next migration that
+  // changes it; its tables are as the first release made them.
+  static const std::vector<Migration> list = {{1, never, nothing_to_change}};
   return list;
+}
+
+const std::vector<Migration>& migrations_of(StationDb which) {
+  return which == StationDb::Main ? main_migrations() : settings_migrations();
 }
 
 bool set_version(Connection& db, int version, QString* why) {
@@ -172,6 +187,14 @@ SchemaState schema_state(Connection& db, StationDb which) {
   return version > current ? SchemaState::Newer : SchemaState::Current;
 }
 
+bool migration_pending(Connection& db, StationDb which) {
+  const int version = schema_version(db);
+  for (const Migration& migration : migrations_of(which)) {
+    if (migration.to > version && migration.applies(db)) return true;
+  }
+  return false;
+}
+
 MigrationOutcome migrate_database(Connection& db, StationDb which) {
   MigrationOutcome outcome;
   outcome.from = outcome.to = schema_version(db);
@@ -179,7 +202,7 @@ MigrationOutcome migrate_database(Connection& db, StationDb which) {
     outcome.error = db.error_string();
     return outcome;
   }
-  const auto& list = which == StationDb::Main ? main_migrations() : settings_migrations();
+  const auto& list = migrations_of(which);
   for (const Migration& migration : list) {
     if (migration.to <= outcome.to) continue;
     Transaction transaction(db);

@@ -32,6 +32,10 @@ struct MigrationOutcome {
   QString error;      // why a migration failed; the file then holds the last version reached
 };
 
+// True when a migration the file has not had would change it. A file that is older but
+// holds nothing a migration changes (a database made by hand, a test's) is left alone.
+bool migration_pending(Connection& db, StationDb which);
+
 // Runs every migration from the file's version up to the current one, each in one
 // transaction that also sets the new version.
 MigrationOutcome migrate_database(Connection& db, StationDb which);

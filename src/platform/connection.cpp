@@ -1,6 +1,7 @@
 // Connection to one SQLite file: open, dialect-translated commands, recordsets, transactions.
 #include "platform/connection.h"
 
+#include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/recordset.h"
 #include "platform/scramble_vfs.h"
@@ -17,6 +18,11 @@ namespace vemo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// Writes use SQLite's default rollback journal, not WAL: every commit then lives in the one
+// main file, which backups, restores and compactions copy or replace as a single file, and
+// a journal a kill leaves beside it is rolled back at the next open. WAL would add a -wal
+// file that each of those operations would have to checkpoint and carry along.
 
 }  // namespace
 
@@ -89,6 +95,9 @@ bool Connection::open(const QString& path, OpenMode mode) {
     impl_->inode = opened.st_ino;
   }
   sqlite3_commit_hook(db, &Connection::refuse_commit_into_replaced_file, impl_.get());
+  sqlite3_update_hook(db, [](void*, int, const char*, const char*, sqlite3_int64) {
+    fault_point("db.row_written");
+  }, nullptr);
   impl_->handle = std::move(handle);
   impl_->path = path;
   impl_->error.clear();
@@ -98,6 +107,7 @@ bool Connection::open(const QString& path, OpenMode mode) {
 
 int Connection::refuse_commit_into_replaced_file(void* impl) {
   auto* self = static_cast<Impl*>(impl);
+  fault_point("db.committing");
   if (self->inode == 0 || self->same_file_on_disk()) return 0;
   self->problem = DbProblem::Replaced;
   log_skip(QStringLiteral("connection"), QStringLiteral("commit into ") + self->path,

@@ -2,6 +2,7 @@
 // decoded on read and kept in their on-disk form on write; every other file passes through.
 #include "platform/scramble_vfs.h"
 
+#include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/scramble_layout.h"
 
@@ -368,6 +369,7 @@ bool rewrite_file_form(sqlite3* db, FileForm wanted, bool* rewritten, QString* w
     form_fail(why, QStringLiteral("not a database file in either form"));
     return finish(false);
   }
+  fault_point("form.locked");
   rotate_bytes(wanted == FileForm::Plain ? Rotation::Restore : Rotation::Scramble, head, 0);
   // One write of the head: a kill leaves the file in one form or the other.
   if (real->pMethods->xWrite(real, head.data(), kLayoutLength, 0) != SQLITE_OK ||
