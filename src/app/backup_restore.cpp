@@ -57,6 +57,9 @@ RestoreOutcome restore_backup(Session& session, int n) {
   if (n < 0 || n > kBackupGenerations)
     return refused(QStringLiteral("没有这个备份：") + number_text(n));
   const QString main = session.main_db_path;
+  QString why;
+  const auto exclusive = ExclusiveStation::take(QFileInfo(main).absolutePath(), &why);
+  if (!exclusive) return refused(why);
   const QString source = n == 0 ? kept_main_path(session, 1) : backup_path(session, n);
   const QString name = QFileInfo(source).fileName();
   if (!QFileInfo(source).isFile())
@@ -66,10 +69,6 @@ RestoreOutcome restore_backup(Session& session, int n) {
     log_skip(kWhere, source, check.detail);
     return refused(QStringLiteral("备份 %1 已损坏（%2），未作任何改动。").arg(name, check.detail));
   }
-
-  QString why;
-  const auto exclusive = ExclusiveStation::take(QFileInfo(main).absolutePath(), &why);
-  if (!exclusive) return refused(why);
 
   const QString temp = temp_path_for(main);
   if (copy_file_over(source, temp) != FileCopy::Copied) {

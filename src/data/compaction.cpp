@@ -16,12 +16,16 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vemo {
 namespace {
 
 constexpr const char* kWhere = "compact_main_db";
 const QString kCompactFailed = QStringLiteral("数据库压缩失败，数据未改变：");
-constexpr int kProgressSteps = 10000;
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
 // Reading the file once with write access rolls back a journal a crash left beside it;
 // a copy of the file alone would lose that rollback.
@@ -32,28 +36,8 @@ DbProblem settle(const QString& path, QString* why) {
   return connection.problem();
 }
 
-struct VacuumProgress {
-  QString source;
-  QString destination;
-  qint64 source_size = 1;
-  const CompactProgress* report = nullptr;
-  int last = -1;
-};
-
-int on_progress(void* context) {
-  auto* progress = static_cast<VacuumProgress*>(context);
-  fault_point("compact.writing");
-  if (progress->report && *progress->report) {
-    const qint64 written = QFileInfo(progress->destination).size();
-    const int percent = int(std::min<qint64>(99, written * 100 / progress->source_size));
-    if (percent != progress->last) (*progress->report)(percent);
-    progress->last = percent;
-  }
-  return 0;
-}
-
 bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,
-                 const CompactProgress& report, QString* why) {
+                 QString* why) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &raw,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, scramble_vfs_name());
@@ -62,9 +46,6 @@ bool vacuum_into(const QString& source, const QString& destination, NewFileForm 
     *why = handle.last_error();
     return false;
   }
-  VacuumProgress progress{source, destination, std::max<qint64>(1, QFileInfo(source).size()),
-                          &report};
-  sqlite3_progress_handler(raw, kProgressSteps, on_progress, &progress);
   // The URI form lets the new file be written scrambled from its first byte on.
   const QString sql =
       QStringLiteral("VACUUM INTO ") + sql_quote(scramble_vfs_uri(destination, form));
@@ -73,6 +54,32 @@ bool vacuum_into(const QString& source, const QString& destination, NewFileForm 
     return false;
   }
   return true;
+}
+
+// VACUUM INTO runs on a worker thread while this thread reports progress by the size the
+// new file has reached, so a window stays responsive through a long compaction.
+bool vacuum_with_progress(const QString& source, const QString& destination, NewFileForm form,
+                          const CompactProgress& report, QString* why) {
+  std::atomic<bool> done = false;
+  bool ok = false;
+  QString worker_why;
+  std::thread worker([&] {
+    ok = vacuum_into(source, destination, form, &worker_why);
+    done = true;
+  });
+  fault_point("compact.writing");
+  const qint64 source_size = std::max<qint64>(1, QFileInfo(source).size());
+  int last = -1;
+  while (!done) {
+    std::this_thread::sleep_for(kProgressInterval);
+    const qint64 written = QFileInfo(destination).size();
+    const int percent = int(std::min<qint64>(99, written * 100 / source_size));
+    if (report && percent != last) report(percent);
+    last = percent;
+  }
+  worker.join();
+  *why = worker_why;
+  return ok;
 }
 
 void remove_copy(const QString& copy) {
@@ -116,7 +123,7 @@ CompactOutcome compact_main_db(const DataState& state, const CompactProgress& pr
 
   const NewFileForm form = state.developer_mode() ? NewFileForm::AsWritten : NewFileForm::Scrambled;
   if (progress) progress(0);
-  if (!vacuum_into(main, copy, form, progress, &why)) {
+  if (!vacuum_with_progress(main, copy, form, progress, &why)) {
     return failed("compacting " + main + " into " + copy, why, copy);
   }
   fault_point("compact.written");

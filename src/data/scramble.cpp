@@ -16,6 +16,13 @@ bool rotate_logged(Rotation rotation, const QString& path, const char* where) {
   return false;
 }
 
+// Rotating a file in neither form would only damage it further. Such a file is not plain,
+// so it counts as scrambled enough; wanting it plain is a failure.
+ScrambleSync leave_unknown(FileForm wanted, const QString& path) {
+  log_skip("sync_file_scramble", path, "not a database file in either form");
+  return wanted == FileForm::Plain ? ScrambleSync::Skipped : ScrambleSync::Unchanged;
+}
+
 }  // namespace
 
 bool scramble_db_file(const QString& path) {
@@ -33,11 +40,7 @@ ScrambleSync sync_connection_form(const QString& marker, Connection& connection)
   const FileForm form = file_form(path);
   const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
   if (form == FileForm::Short || form == wanted) return ScrambleSync::Unchanged;
-  if (form == FileForm::Unknown) {
-    // Rotating would not give the other form: it would only damage the file further.
-    log_skip("sync_file_scramble", path, "not a database file in either form");
-    return ScrambleSync::Skipped;
-  }
+  if (form == FileForm::Unknown) return leave_unknown(wanted, path);
   QString why;
   bool rewritten = false;
   if (!rewrite_file_form(connection.handle(), wanted, &rewritten, &why)) {
@@ -56,10 +59,7 @@ ScrambleSync sync_file_scramble(const QString& marker, const QString& path) {
   }
   const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
   if (form == wanted) return ScrambleSync::Unchanged;  // a file in its form is not written
-  if (form == FileForm::Unknown) {
-    log_skip("sync_file_scramble", path, "not a database file in either form");
-    return ScrambleSync::Skipped;
-  }
+  if (form == FileForm::Unknown) return leave_unknown(wanted, path);
   // The head is rewritten under the database's own exclusive lock, so that no commit of
   // another connection can land between reading and writing it.
   Connection connection;

@@ -139,7 +139,11 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) return impl_->fail(sql, impl_->handle->last_error());
+  if (rc != SQLITE_DONE) {
+    // SQLite itself refuses to write into a file that was unlinked and replaced.
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED) impl_->problem = DbProblem::Replaced;
+    return impl_->fail(sql, impl_->handle->last_error());
+  }
   if (rows_affected) *rows_affected = sqlite3_changes(db);
   impl_->error.clear();
   return true;

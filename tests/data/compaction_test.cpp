@@ -71,14 +71,12 @@ TEST(CompactMainDb, LeavesASmallerFileWithTheSameDataInTheModesForm) {
     ASSERT_EQ(rows.size(), 100) << c.name;
     const qint64 size = QFileInfo(state.main_db_path).size();
 
-    // The copy being written is never plain on disk in normal mode.
-    QList<FileForm> copy_forms;
-    const CompactOutcome outcome = compact_main_db(state, [&](int) {
-      if (QFileInfo(copy).size() >= kLayoutLength) copy_forms << file_form(copy);
-    });
+    QList<int> progress;
+    const CompactOutcome outcome = compact_main_db(state, [&](int percent) { progress << percent; });
     EXPECT_EQ(outcome.result, CompactResult::Compacted) << c.name;
-    EXPECT_FALSE(copy_forms.isEmpty()) << c.name;
-    for (const FileForm form : copy_forms) EXPECT_EQ(form, c.form) << c.name;
+    ASSERT_FALSE(progress.isEmpty()) << c.name;
+    EXPECT_EQ(progress.first(), 0) << c.name;
+    EXPECT_EQ(progress.last(), 100) << c.name;
     EXPECT_LT(QFileInfo(state.main_db_path).size(), size / 4) << c.name;
     EXPECT_EQ(all_rows(state.main_db_path), rows) << c.name;
     EXPECT_EQ(file_form(state.main_db_path), c.form) << c.name;

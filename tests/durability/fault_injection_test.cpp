@@ -160,6 +160,12 @@ TEST_F(FaultInjection, AStopAtAnyStepLosesNoCommittedRow) {
     ASSERT_TRUE(WIFEXITED(status)) << label;
     // The step must have been reached, or the table names a step that does not exist.
     ASSERT_EQ(WEXITSTATUS(status), kFaultExitStatus) << label;
+    // Whatever the stop left is in the station's form: no plain copy lies on disk.
+    for (const QString& name : QDir(folder).entryList({"*.mdb", "*.vemo-tmp"}, QDir::Files)) {
+      const FileForm form = file_form(folder + '/' + name);
+      EXPECT_TRUE(form == FileForm::Scrambled || form == FileForm::Short)
+          << label << ": " << name.toStdString();
+    }
 
     Session again;
     again.set_station_folder(folder);

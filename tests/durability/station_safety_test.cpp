@@ -2,10 +2,12 @@
 // older station must not be able to do to a station.
 #include "app/backup_restore.h"
 #include "app/login.h"
+#include "app/schema_upgrade.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "data/connections.h"
 #include "data/migrations.h"
+#include "data/scramble.h"
 #include "data/station_lock.h"
 #include "platform/fault_point.h"
 #include "station/station_builder.h"
@@ -94,7 +96,7 @@ TEST_F(StationSafety, OnlyAnAdministratorRestoresAndTheReplacedFileIsKept) {
     session.prompts = prompts;
     EXPECT_FALSE(on_list2_clicked(session, QStringLiteral("备份1"))) << user;
     EXPECT_EQ(test::file_bytes(main()), before) << user;
-    const auto run = cli({"restore", station(), "1", "--yes"} +
+    const auto run = cli(QStringList{"restore", station(), "1", "--yes"} +
                          as_user(QString::fromUtf8(user), QString::fromUtf8(password)));
     EXPECT_EQ(run.status, 1) << user;
     EXPECT_EQ(test::file_bytes(main()), before) << user;
@@ -114,11 +116,15 @@ TEST_F(StationSafety, OnlyAnAdministratorRestoresAndTheReplacedFileIsKept) {
 }
 
 TEST_F(StationSafety, ConfirmRefusesANumberWithoutWaybill) {
-  const auto run = cli({"confirm", station(), "NO-SUCH-1", "--yes"} + as_user(kAdmin, kAdminPassword));
+  const QString confirmed = [&] {
+    test::RawDb db(main());
+    return db.value("select count(*) from qr_table");
+  }();
+  const auto run = cli(QStringList{"confirm", station(), "NO-SUCH-1", "--yes"} + as_user(kAdmin, kAdminPassword));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("没有运单"))) << run.err.toStdString();
   test::RawDb db(main());
-  EXPECT_EQ(db.value("select count(*) from qr_table"), "0");
+  EXPECT_EQ(db.value("select count(*) from qr_table"), confirmed);
 }
 
 TEST_F(StationSafety, ASecondProgramCannotReplaceTheFileOfAnOpenStation) {
@@ -139,16 +145,23 @@ TEST_F(StationSafety, ASecondProgramCannotReplaceTheFileOfAnOpenStation) {
   EXPECT_EQ(cli(QStringList{"compact", station()} + as_user(kAdmin, kAdminPassword)).status, 0);
 }
 
+// Another program put a new file (a new inode) under the main name: the old file removed,
+// or kept under another name as a restore keeps it.
 TEST_F(StationSafety, AConnectionStopsWritingIntoAReplacedFile) {
-  Connection connection;
-  ASSERT_TRUE(connection.open(main()));
-  // Another program replaced the file (a new inode under the same name).
-  ASSERT_TRUE(QFile::copy(main(), main() + ".copy"));
-  ASSERT_TRUE(QFile::remove(main()));
-  ASSERT_TRUE(QFile::rename(main() + ".copy", main()));
-  EXPECT_FALSE(connection.execute("insert into yswtd1 (ysth) values ('LOST1')"));
-  EXPECT_EQ(connection.problem(), DbProblem::Replaced);
-  EXPECT_EQ(connection.error_string(), kFileReplacedMessage);
+  for (const bool old_file_kept : {false, true}) {
+    Connection connection;
+    ASSERT_TRUE(connection.open(main()));
+    ASSERT_TRUE(QFile::copy(main(), main() + ".copy"));
+    if (old_file_kept) {
+      ASSERT_TRUE(QFile::rename(main(), main() + QString(".kept")));
+    } else {
+      ASSERT_TRUE(QFile::remove(main()));
+    }
+    ASSERT_TRUE(QFile::rename(main() + ".copy", main()));
+    EXPECT_FALSE(connection.execute("insert into yswtd1 (ysth) values ('LOST1')")) << old_file_kept;
+    EXPECT_EQ(connection.problem(), DbProblem::Replaced) << old_file_kept;
+    EXPECT_EQ(connection.error_string(), kFileReplacedMessage) << old_file_kept;
+  }
 }
 
 TEST_F(StationSafety, DamageIsNamedNotTakenForAWrongPassword) {
@@ -173,7 +186,7 @@ TEST_F(StationSafety, DamageIsNamedNotTakenForAWrongPassword) {
     EXPECT_FALSE(outcome.succeeded) << c.name;
     EXPECT_NE(outcome.message, kLoginRefused) << c.name;
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("澜川.mdb"))) << c.name;
-    const auto run = cli({"login", station()} + as_user(kAdmin, kAdminPassword));
+    const auto run = cli(QStringList{"login", station()} + as_user(kAdmin, kAdminPassword));
     EXPECT_NE(run.status, 0) << c.name;
     EXPECT_TRUE(run.err.contains(QStringLiteral("备份"))) << c.name << run.err.toStdString();
   }
@@ -264,6 +277,7 @@ TEST_F(OlderStation, ANewerStationIsRefusedAndLeftAlone) {
     ASSERT_EQ(db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kMainSchemaVersion + 1)),
               SQLITE_OK);
   }
+  ASSERT_EQ(ensure_scrambled(main()), ScrambleSync::Scrambled);
   const QByteArray before = test::file_bytes(main());
   Session admin;
   const LoginOutcome outcome = log_in_as(admin, kAdmin, kAdminPassword);
