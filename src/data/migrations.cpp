@@ -129,14 +129,14 @@ bool set_version(Connection& db, int version, QString* why) {
 
 }  // namespace
 
+// The vehicle vouchers (qcyspz1_jhd, qcyspz1_shd) have no unique key: one waybill may
+// have a voucher for an own and one for a hired vehicle.
 const std::vector<UniqueKey>& unique_keys() {
   static const std::vector<UniqueKey> keys = {
       {"yswtd1_ysth", "yswtd1", "ysth"},
       {"yswtd2_ysth_fh_wz", "yswtd2", "ysth, fh_wz"},
       {"yshp1_hpbh", "yshp1", "hpbh"},
       {"yshp2_ysth_hpbh_fh_wz", "yshp2", "ysth, hpbh, fh_wz"},
-      {"qcyspz1_jhd_ysth", "qcyspz1_jhd", "ysth"},
-      {"qcyspz1_shd_ysth", "qcyspz1_shd", "ysth"},
       {"rkd1_dd_bh", "rkd1_dd", "bh"},
       {"rkd2_dd_ysth_fh_wz", "rkd2_dd", "ysth, fh_wz"},
       {"ckd1_dd_bh", "ckd1_dd", "bh"},
