@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdint>
 #include <unistd.h>
+#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const QString path =

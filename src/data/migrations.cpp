@@ -133,18 +133,12 @@ bool set_version(Connection& db, int version, QString* why) {
 // have a voucher for an own and one for a hired vehicle.
 const std::vector<UniqueKey>& unique_keys() {
   static const std::vector<UniqueKey> keys = {
-      {"yswtd1_ysth", "yswtd1", "ysth"},
-      {"yswtd2_ysth_fh_wz", "yswtd2", "ysth, fh_wz"},
-      {"yshp1_hpbh", "yshp1", "hpbh"},
-      {"yshp2_ysth_hpbh_fh_wz", "yshp2", "ysth, hpbh, fh_wz"},
-      {"rkd1_dd_bh", "rkd1_dd", "bh"},
-      {"rkd2_dd_ysth_fh_wz", "rkd2_dd", "ysth, fh_wz"},
-      {"ckd1_dd_bh", "ckd1_dd", "bh"},
-      {"ckd2_dd_ysth_fh_wz", "ckd2_dd", "ysth, fh_wz"},
-      {"rkd1_fs_bh", "rkd1_fs", "bh"},
-      {"rkd2_fs_ysth_fh_wz", "rkd2_fs", "ysth, fh_wz"},
-      {"ckd1_fs_bh", "ckd1_fs", "bh"},
-      {"ckd2_fs_ysth_fh_wz", "ckd2_fs", "ysth, fh_wz"},
+      {"yswtd1_ysth", "yswtd1", "ysth"}, {"yswtd2_ysth_fh_wz", "yswtd2", "ysth, fh_wz"},
+      {"yshp1_hpbh", "yshp1", "hpbh"},   {"yshp2_ysth_hpbh_fh_wz", "yshp2", "ysth, hpbh, fh_wz"},
+      {"rkd1_dd_bh", "rkd1_dd", "bh"},   {"rkd2_dd_ysth_fh_wz", "rkd2_dd", "ysth, fh_wz"},
+      {"ckd1_dd_bh", "ckd1_dd", "bh"},   {"ckd2_dd_ysth_fh_wz", "ckd2_dd", "ysth, fh_wz"},
+      {"rkd1_fs_bh", "rkd1_fs", "bh"},   {"rkd2_fs_ysth_fh_wz", "rkd2_fs", "ysth, fh_wz"},
+      {"ckd1_fs_bh", "ckd1_fs", "bh"},   {"ckd2_fs_ysth_fh_wz", "ckd2_fs", "ysth, fh_wz"},
   };
   return keys;
 }

@@ -95,9 +95,10 @@ bool Connection::open(const QString& path, OpenMode mode) {
     impl_->inode = opened.st_ino;
   }
   sqlite3_commit_hook(db, &Connection::refuse_commit_into_replaced_file, impl_.get());
-  sqlite3_update_hook(db, [](void*, int, const char*, const char*, sqlite3_int64) {
-    fault_point("db.row_written");
-  }, nullptr);
+  sqlite3_update_hook(
+      db,
+      [](void*, int, const char*, const char*, sqlite3_int64) { fault_point("db.row_written"); },
+      nullptr);
   impl_->handle = std::move(handle);
   impl_->path = path;
   impl_->error.clear();
@@ -141,7 +142,8 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   }
   if (rc != SQLITE_DONE) {
     // SQLite itself refuses to write into a file that was unlinked and replaced.
-    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED) impl_->problem = DbProblem::Replaced;
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+      impl_->problem = DbProblem::Replaced;
     return impl_->fail(sql, impl_->handle->last_error());
   }
   if (rows_affected) *rows_affected = sqlite3_changes(db);

@@ -88,8 +88,8 @@ TEST(UserList, ReadsAWorksheetWhoseElementsHaveANamespacePrefix) {
       QByteArray prefixed_data;
       for (qsizetype p = 0; p < data.size(); ++p) {
         prefixed_data += data[p];
-        const bool opens = data[p] == '<' && p + 1 < data.size() && data[p + 1] != '?' &&
-                           data[p + 1] != '/';
+        const bool opens =
+            data[p] == '<' && p + 1 < data.size() && data[p + 1] != '?' && data[p + 1] != '/';
         const bool closes = data[p] == '/' && p > 0 && data[p - 1] == '<';
         if (opens || closes) prefixed_data += "x:";
       }

@@ -72,7 +72,8 @@ TEST(CompactMainDb, LeavesASmallerFileWithTheSameDataInTheModesForm) {
     const qint64 size = QFileInfo(state.main_db_path).size();
 
     QList<int> progress;
-    const CompactOutcome outcome = compact_main_db(state, [&](int percent) { progress << percent; });
+    const CompactOutcome outcome =
+        compact_main_db(state, [&](int percent) { progress << percent; });
     EXPECT_EQ(outcome.result, CompactResult::Compacted) << c.name;
     ASSERT_FALSE(progress.isEmpty()) << c.name;
     EXPECT_EQ(progress.first(), 0) << c.name;
@@ -118,7 +119,8 @@ TEST(CompactMainDb, AFailedCompactionLeavesTheMainFileAsItWas) {
 
     const CompactOutcome outcome = compact_main_db(state);
     EXPECT_EQ(outcome.result, CompactResult::Failed) << marker.toStdString();
-    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("数据库压缩失败"))) << marker.toStdString();
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("数据库压缩失败")))
+        << marker.toStdString();
     EXPECT_EQ(file_bytes(state.main_db_path), original) << marker.toStdString();
     EXPECT_EQ(all_rows(state.main_db_path, "a"), rows) << marker.toStdString();
     EXPECT_FALSE(QFile::exists(compaction_copy_path(state))) << marker.toStdString();

@@ -24,9 +24,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 namespace vemo {
 namespace {
@@ -94,12 +94,12 @@ struct Step {
 };
 
 const Step kSteps[] = {
-    {&kCompact, "compact.writing"},   {&kCompact, "compact.written"},
-    {&kCompact, "compact.verified"},  {&kCompact, "compact.replaced"},
-    {&kBackup, "copy.written"},       {&kBackup, "backup.generation"},
-    {&kRestore, "copy.written"},      {&kRestore, "restore.copied"},
-    {&kRestore, "restore.kept"},      {&kRestore, "restore.replaced"},
-    {&kFormSwitch, "form.locked"},    {&kPageSave, "db.row_written"},
+    {&kCompact, "compact.writing"},  {&kCompact, "compact.written"},
+    {&kCompact, "compact.verified"}, {&kCompact, "compact.replaced"},
+    {&kBackup, "copy.written"},      {&kBackup, "backup.generation"},
+    {&kRestore, "copy.written"},     {&kRestore, "restore.copied"},
+    {&kRestore, "restore.kept"},     {&kRestore, "restore.replaced"},
+    {&kFormSwitch, "form.locked"},   {&kPageSave, "db.row_written"},
     {&kPageSave, "db.committing"},
 };
 
@@ -178,7 +178,8 @@ TEST_F(FaultInjection, AStopAtAnyStepLosesNoCommittedRow) {
     EXPECT_TRUE(check_database_file(main, CheckDepth::Integrity).ok()) << label;
     const QMap<QString, qint64> after = row_counts(main);
     for (auto it = before.begin(); it != before.end(); ++it) {
-      EXPECT_GE(after.value(it.key(), -1), it.value()) << label << ": table " << it.key().toStdString();
+      EXPECT_GE(after.value(it.key(), -1), it.value())
+          << label << ": table " << it.key().toStdString();
     }
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/澜川x.mdb"))) << label;
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.vemo-tmp")}, QDir::Files).isEmpty())

@@ -33,7 +33,8 @@ struct CliRun {
   QString err;
 };
 
-CliRun cli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+CliRun cli(const QStringList& args,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
   process.setProcessEnvironment(env);
   process.start(QStringLiteral(VEMO_CLI), args);
@@ -115,12 +116,26 @@ TEST_F(StationSafety, OnlyAnAdministratorRestoresAndTheReplacedFileIsKept) {
   EXPECT_EQ(undone.value("select count(*) from yswtd1 where ysth='LATER1'"), "1");
 }
 
+// The form is rewritten only when it is wrong, under the database's lock: a log-in that
+// changes nothing writes nothing.
+TEST_F(StationSafety, AReadOnlyLogInWritesNoDatabaseFile) {
+  const QString settings = station() + QStringLiteral("/nb_set.mdb");
+  const QByteArray main_before = test::file_bytes(main());
+  const QByteArray settings_before = test::file_bytes(settings);
+  Session session;
+  ASSERT_TRUE(log_in_as(session, QStringLiteral("王强"), QStringLiteral("wq2026")).succeeded);
+  session.set_conn = open_connection(session, settings);
+  EXPECT_EQ(test::file_bytes(main()), main_before);
+  EXPECT_EQ(test::file_bytes(settings), settings_before);
+}
+
 TEST_F(StationSafety, ConfirmRefusesANumberWithoutWaybill) {
   const QString confirmed = [&] {
     test::RawDb db(main());
     return db.value("select count(*) from qr_table");
   }();
-  const auto run = cli(QStringList{"confirm", station(), "NO-SUCH-1", "--yes"} + as_user(kAdmin, kAdminPassword));
+  const auto run = cli(QStringList{"confirm", station(), "NO-SUCH-1", "--yes"} +
+                       as_user(kAdmin, kAdminPassword));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("没有运单"))) << run.err.toStdString();
   test::RawDb db(main());
@@ -193,8 +208,9 @@ TEST_F(StationSafety, DamageIsNamedNotTakenForAWrongPassword) {
 }
 
 TEST_F(StationSafety, ADamagedSettingsDatabaseIsNamedAtTheLogIn) {
-  ASSERT_TRUE(test::write_file(station() + QStringLiteral("/nb_set.mdb"), "not a database at all, "
-                                                                          "really not"));
+  ASSERT_TRUE(test::write_file(station() + QStringLiteral("/nb_set.mdb"),
+                               "not a database at all, "
+                               "really not"));
   Session session;
   const LoginOutcome outcome = log_in_as(session, kAdmin, kAdminPassword);
   EXPECT_TRUE(outcome.succeeded);
@@ -282,7 +298,8 @@ TEST_F(OlderStation, ANewerStationIsRefusedAndLeftAlone) {
   Session admin;
   const LoginOutcome outcome = log_in_as(admin, kAdmin, kAdminPassword);
   EXPECT_FALSE(outcome.succeeded);
-  EXPECT_TRUE(outcome.message.contains(QStringLiteral("较新版本"))) << outcome.message.toStdString();
+  EXPECT_TRUE(outcome.message.contains(QStringLiteral("较新版本")))
+      << outcome.message.toStdString();
   admin.main_conn = DbConn{};
   EXPECT_EQ(test::file_bytes(main()), before);
 }
