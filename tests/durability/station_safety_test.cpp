@@ -207,6 +207,17 @@ TEST_F(StationSafety, DamageIsNamedNotTakenForAWrongPassword) {
   }
 }
 
+// Another program keeps the main database locked past the busy timeout.
+TEST_F(StationSafety, ALockedDatabaseIsNamedNotTakenForAWrongPassword) {
+  test::RawDb holder(main());
+  ASSERT_EQ(holder.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+  const auto run = cli(QStringList{"login", station()} + as_user(kAdmin, kAdminPassword));
+  holder.exec("ROLLBACK");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("锁定"))) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(kLoginRefused)) << run.err.toStdString();
+}
+
 TEST_F(StationSafety, ADamagedSettingsDatabaseIsNamedAtTheLogIn) {
   ASSERT_TRUE(test::write_file(station() + QStringLiteral("/nb_set.mdb"),
                                "not a database at all, "
