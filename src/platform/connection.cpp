@@ -58,8 +58,11 @@ struct Connection::Impl {
     return now.st_dev == device && now.st_ino == inode;
   }
 
+  int failures = 0;
+
   bool fail(const QString& what, const QString& why) {
     error = why;
+    ++failures;
     log_skip(QStringLiteral("connection"), what, why);
     return false;
   }
@@ -117,6 +120,8 @@ int Connection::refuse_commit_into_replaced_file(void* impl) {
 }
 
 DbProblem Connection::problem() const { return impl_->problem; }
+
+int Connection::failure_count() const { return impl_->failures; }
 
 void Connection::close() {
   if (impl_->handle) impl_->handle->close();

@@ -56,6 +56,8 @@ class Connection {
   QString error_string() const;
   // Why the last open failed, or Replaced once a commit found the file replaced.
   DbProblem problem() const;
+  // How many commands and opens have failed on this connection so far (each is logged).
+  int failure_count() const;
   sqlite3* handle() const;
 
  private:

@@ -218,6 +218,35 @@ TEST_F(StationSafety, ALockedDatabaseIsNamedNotTakenForAWrongPassword) {
   EXPECT_FALSE(run.err.contains(kLoginRefused)) << run.err.toStdString();
 }
 
+// Every document table damaged, the user table whole: the log-in works, the report's
+// statements fail, and that is said instead of "未找到！".
+TEST_F(StationSafety, AReportOnADamagedTableSaysSo) {
+  QList<int> roots;
+  int page_size = 0;
+  {
+    test::RawDb db(main());
+    page_size = db.value("PRAGMA page_size").toInt();
+    for (const QString& root :
+         db.rows("select rootpage from sqlite_master where type='table' and name not in "
+                 "('ws_gxq', 'sqlite_sequence')")) {
+      roots << root.toInt();
+    }
+  }
+  ASSERT_GT(page_size, 0);
+  QFile file(main());
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  for (const int root : roots) {
+    ASSERT_TRUE(file.seek(qint64(root - 1) * page_size));
+    file.write(QByteArray(page_size, '\x5a'));
+  }
+  file.close();
+  const auto run = cli(QStringList{"report", station(), QStringLiteral("租车总汽运费统计表"),
+                                   "2026-12-01*2026-12-31"} +
+                       as_user(kAdmin, kAdminPassword));
+  EXPECT_EQ(run.status, 1) << run.out.toStdString() << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("已损坏"))) << run.err.toStdString();
+}
+
 TEST_F(StationSafety, ADamagedSettingsDatabaseIsNamedAtTheLogIn) {
   ASSERT_TRUE(test::write_file(station() + QStringLiteral("/nb_set.mdb"),
                                "not a database at all, "
