@@ -32,5 +32,9 @@ int run_export(const Options& options, Io& io);
 int run_import(const Options& options, Io& io);
 int run_copy(const Options& options, Io& io);
 int run_pages(const Options& options, Io& io);
+int run_backup(const Options& options, Io& io);
+int run_restore(const Options& options, Io& io);
+int run_compact(const Options& options, Io& io);
+int run_check(const Options& options, Io& io);
 
 }  // namespace vemo::cli

@@ -54,6 +54,14 @@ const Command kCommands[] = {
      "copy 站点文件夹 --from-ysth 原运单号 --to-ysth 新运单号 [--from-hpbh 原货票编号 --to-hpbh "
      "新货票编号] --yes --user 用户名 --password 密码",
      "以新运单号复制运单（及一张货票的单价）", run_copy},
+    {"backup", "backup 站点文件夹 --user 管理员 --password 密码",
+     "备份主数据库（保留四代 澜川1.mdb … 澜川4.mdb）", run_backup},
+    {"restore", "restore 站点文件夹 编号 --yes --user 管理员 --password 密码",
+     "用备份 编号（1-4；0 为上次恢复前的文件）替换主数据库，原文件另存为 澜川0.mdb", run_restore},
+    {"compact", "compact 站点文件夹 --user 管理员 --password 密码",
+     "压缩主数据库（其他程序打开本站点时拒绝）", run_compact},
+    {"check", "check 站点文件夹 --user 管理员 --password 密码",
+     "检查两个数据库的完整性、文件形式和中断操作的遗留；一切正常时退出码为 0", run_check},
 };
 
 const QStringList kValuedOptions = {

@@ -4,6 +4,7 @@
 #include "cli/page_parameters.h"
 #include "cli/station_login.h"
 #include "data/connections.h"
+#include "data/database_check.h"
 #include "document/catalog.h"
 #include "document/document_scope.h"
 #include "platform/page_template.h"
@@ -13,6 +14,45 @@
 #include <QFileInfo>
 
 namespace vemo::cli {
+namespace {
+
+// Messages of the engine go to standard error, questions are answered No; whether the
+// engine said it found nothing is kept.
+class ReportPrompts final : public Prompts {
+ public:
+  explicit ReportPrompts(QTextStream& err) : err_(err) {}
+  PromptAnswer ask(const Prompt& prompt) override {
+    if (prompt.text == kNothingFound) nothing_found = true;
+    err_ << prompt.text.trimmed() << '\n';
+    return prompt.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
+  }
+  bool nothing_found = false;
+
+ private:
+  QTextStream& err_;
+};
+
+// "Nothing found" from a database that cannot be read is damage, not an empty result.
+bool databases_sound(const Session& session, Io& io) {
+  for (const QString& path : {session.main_db_path, session.set_db_path}) {
+    const DatabaseCheck check = check_database_file(path, CheckDepth::Integrity);
+    if (check.ok()) continue;
+    io.err << database_problem_message(path, check.problem) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// Failed statements on the local connections, each of them logged.
+int failures(const Session& session) {
+  int count = 0;
+  for (const DbConn* conn : {&session.main_conn, &session.set_conn}) {
+    if (conn->jet) count += conn->jet->failure_count();
+  }
+  return count;
+}
+
+}  // namespace
 
 int fill_page(Session& session, Sheet& sheet, const QString& folder, const QString& page,
               const QString& parameters, const Options& options, Io& io) {
@@ -20,8 +60,8 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
     io.err << QStringLiteral("缺少页面名称（vemo-cli pages 站点文件夹 列出可打开的页面）\n");
     return 1;
   }
-  // Messages of the engine (not found, …) go to standard error; questions are answered No.
-  session.prompts = std::make_shared<FixedAnswerPrompts>(PromptAnswer::No, true);
+  auto prompts = std::make_shared<ReportPrompts>(io.err);
+  session.prompts = prompts;
   if (!log_in_station(session, folder, options, io)) return 1;
   session.set_conn = open_connection(session, session.set_db_path);
   const auto catalog = read_catalog_row(session, session.main_conn, page);
@@ -58,8 +98,14 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
       Range key = sheet.range(cells[i]);
       if (key.valid()) key.set_value('\'' + parts[i]);
     }
+    const int failed_before = failures(session);
     run_sheet_queries(session, session.main_conn, parameters, sheet);
     sheet.set_enable_events(true);
+    const bool statements_failed = failures(session) > failed_before;
+    if ((prompts->nothing_found || statements_failed) && !session.network_mode() &&
+        !databases_sound(session, io)) {
+      return 1;
+    }
   }
   return 0;
 }

@@ -10,4 +10,7 @@ namespace vemo::cli {
 // the log-in message and returns false (the command then exits with status 1).
 bool log_in_station(Session& session, const QString& folder, const Options& options, Io& io);
 
+// True for an administrator; otherwise says so (the command then exits with status 1).
+bool require_administrator(const Session& session, Io& io);
+
 }  // namespace vemo::cli
