@@ -8,6 +8,7 @@
 #include "exchange/final_message.h"
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
+#include "platform/durable_file.h"
 #include "platform/log.h"
 #include "platform/sql_dialect.h"
 #include "platform/sqlite_handle.h"
@@ -299,7 +300,8 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
   const QStringList mismatches = verify_written(work, log.rows);
   if (!mismatches.isEmpty())
     return failed(QStringLiteral("写入的文件核对不符（") + mismatches.join("；") + "）");
-  if (!install_file(work, result.target, &why)) return failed(why);
+  // Synced, renamed over the destination, folder synced: the old file or the complete new one.
+  if (!replace_file(work, result.target, &why)) return failed(why);
   result.exported = log.rows;
 
   if (!log.failed.isEmpty()) {

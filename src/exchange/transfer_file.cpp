@@ -18,18 +18,6 @@ namespace {
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-bool fsync_path(const QString& path, int flags, QString* why) {
-  const int fd = ::open(QFile::encodeName(path).constData(), flags);
-  if (fd < 0) {
-    *why = path + ": " + errno_text();
-    return false;
-  }
-  const bool ok = ::fsync(fd) == 0;
-  if (!ok) *why = path + ": " + errno_text();
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 QString transfer_work_path(const QString& target) { return target + QStringLiteral(".part"); }
@@ -57,17 +45,6 @@ bool copy_file_synced(const QString& source, const QString& path, QString* why) 
     return false;
   }
   return true;
-}
-
-bool sync_file(const QString& path, QString* why) { return fsync_path(path, O_RDONLY, why); }
-
-bool install_file(const QString& finished, const QString& target, QString* why) {
-  if (::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) !=
-      0) {
-    *why = target + ": " + errno_text();
-    return false;
-  }
-  return fsync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY, why);
 }
 
 bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why) {

@@ -16,13 +16,6 @@ QString transfer_work_path(const QString& target);
 // A byte copy of source at path (replacing what is there), flushed to disk.
 bool copy_file_synced(const QString& source, const QString& path, QString* why);
 
-// Flushes the file's bytes to disk.
-bool sync_file(const QString& path, QString* why);
-
-// Renames the finished file over the destination and flushes the folder, so that after a
-// crash the destination is either the old file or the complete new one.
-bool install_file(const QString& finished, const QString& target, QString* why);
-
 // Attaches the file to a connection under the schema name; false with *why on failure.
 bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why);
 

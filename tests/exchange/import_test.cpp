@@ -60,10 +60,11 @@ TEST_F(ImportTest, RecordsAreMatchedByWaybillAndLineKey) {
 }
 
 TEST_F(ImportTest, ARecordTwiceInTheFileIsStoredOnceWithItsLastValues) {
-  fill(
-      {"insert into yshp2 (ysth, hpbh, fh_wz, fymc) values ('K5', 'P1', 1, '第一'), "
-       "('k5', 'P1', 1, '第二'), ('K5', 'P1', 2, '另一行')",
-       "insert into rkd1_dd (ysth, bh) values ('K6', 'FSC1'), ('K6', 'DDR1')"});
+  // A file of an earlier version, whose tables had no unique keys yet.
+  fill({"drop index if exists yshp2_ysth_hpbh_fh_wz",
+        "insert into yshp2 (ysth, hpbh, fh_wz, fymc) values ('K5', 'P1', 1, '第一'), "
+        "('k5', 'P1', 1, '第二'), ('K5', 'P1', 2, '另一行')",
+        "insert into rkd1_dd (ysth, bh) values ('K6', 'FSC1'), ('K6', 'DDR1')"});
   ASSERT_EQ(import().status, ImportStatus::Imported);
   EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select fh_wz, fymc from yshp2 order by fh_wz"),
             (QStringList{"1|第二", "2|另一行"}));

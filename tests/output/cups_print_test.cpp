@@ -178,12 +178,12 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   QPointF centres[2];
   const QPointF offsets[2] = {{0, 0}, {5, 3}};
   for (int i = 0; i < 2; ++i) {
-    const test::Run run = run_cli(QStringList{"calibrate", station(), "--printer", queue_, "--dx",
-                                              QString::number(offsets[i].x()), "--dy",
-                                              QString::number(offsets[i].y())} +
-                                  kAdmin);
-    ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    const QString calibration = spooled_pdf(job_of(run));
+    const test::Run calibrated = run_cli(QStringList{"calibrate", station(), "--printer", queue_,
+                                                     "--dx", QString::number(offsets[i].x()),
+                                                     "--dy", QString::number(offsets[i].y())} +
+                                         kAdmin);
+    ASSERT_EQ(calibrated.code, 0) << calibrated.err.toStdString();
+    const QString calibration = spooled_pdf(job_of(calibrated));
     ASSERT_FALSE(calibration.isEmpty());
     centres[i] = cross_centre_mm(raster(calibration, out.filePath(QStringLiteral("cal%1").arg(i))));
   }

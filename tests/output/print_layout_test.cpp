@@ -60,7 +60,9 @@ TEST(PrintLayout, LongSheetsBreakBetweenRowsAndRepeatTheHeadings) {
     EXPECT_EQ(page.body.first, next) << i;  // every row once, in order
     next = page.body.last + 1;
     EXPECT_EQ(page.heading.empty(), i == 0) << i;
-    if (i > 0) EXPECT_EQ(page.heading.first, 3);
+    if (i > 0) {
+      EXPECT_EQ(page.heading.first, 3);
+    }
     const int rows = page.body.last - page.body.first + 1 + (page.heading.empty() ? 0 : 2);
     EXPECT_LE(rows * 24, room) << i;
     // No page starts inside the merged rows 60 to 64.

@@ -122,7 +122,9 @@ TEST_P(DocumentPages, EditsARecordBrowsesOnAndDeletesALine) {
   EXPECT_EQ(one(QString("select bz from ") + c.master + " where " + where(c, key)),
             QStringLiteral("改过的备注"));
   EXPECT_EQ(others(c.master, c, key), masters);
-  if (*c.lines) EXPECT_EQ(others(c.lines, c, key), lines);
+  if (*c.lines) {
+    EXPECT_EQ(others(c.lines, c, key), lines);
+  }
   EXPECT_EQ(one(QString("select zdr from ") + c.master + " where " + where(c, key)), "admin");
 
   // Browsed on and saved: the next record is shown as stored and stays as it is.
@@ -138,7 +140,9 @@ TEST_P(DocumentPages, EditsARecordBrowsesOnAndDeletesALine) {
   const QStringList before_browse = others(c.master, c, next);
   press_save();
   EXPECT_EQ(record(c.master, c, next), next_record);
-  if (*c.lines) EXPECT_EQ(record(c.lines, c, next), next_lines);
+  if (*c.lines) {
+    EXPECT_EQ(record(c.lines, c, next), next_lines);
+  }
   EXPECT_EQ(others(c.master, c, next), before_browse);
   EXPECT_TRUE(prompts->texts().filter(QStringLiteral("不能存入")).isEmpty())
       << prompts->texts().join('/');
@@ -218,13 +222,14 @@ TEST_P(DocumentPages, ClearingTheNumberCreatesNothing) {
   erase(*c.ticket_cell ? c.ticket_cell : c.number_cell);
   EXPECT_EQ(empty_keys(c), 0) << prompts->texts().join('/');
   EXPECT_TRUE(prompts->texts().filter(kNewWaybillQuestion).isEmpty()) << prompts->texts().join('/');
-  if (*c.lines)
+  if (*c.lines) {
     EXPECT_EQ(one(QString("select count(*) from ") + c.lines + " where trim(ysth)=''"), "0");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DocumentPages, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<PageCase>& info) {
-                           return std::string(info.param.master);
+                         [](const ::testing::TestParamInfo<PageCase>& param) {
+                           return std::string(param.param.master);
                          });
 
 // The customer register only looks records up.
