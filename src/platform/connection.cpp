@@ -17,12 +17,18 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+int count_commit(void* commits) {
+  ++*static_cast<qint64*>(commits);
+  return 0;  // let the commit go ahead
+}
+
 }  // namespace
 
 struct Connection::Impl {
   SqliteHandlePtr handle;
   QString path;
   QString error;
+  qint64 commits = 0;
 
   bool fail(const QString& what, const QString& why) {
     error = why;
@@ -45,6 +51,7 @@ bool Connection::open(const QString& path, OpenMode mode) {
   auto handle = std::make_shared<SqliteHandle>(db);
   if (rc != SQLITE_OK) return impl_->fail("open " + path, handle->last_error());
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_commit_hook(db, count_commit, &impl_->commits);
   // SQLite opens lazily; reading the schema now makes a file that is no database fail here.
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
       SQLITE_OK) {
@@ -73,7 +80,7 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   const QString translated = translate_sql(sql, &why);
   if (translated.isNull()) return impl_->fail(sql, why);
   sqlite3* db = impl_->handle->db();
-  StatementPtr statement = prepare_one(db, translated, &why);
+  const CachedStatement statement = impl_->handle->cached(translated, &why);
   if (!statement) return impl_->fail(sql, why);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -126,8 +133,34 @@ QString Connection::error_string() const { return impl_->error; }
 
 sqlite3* Connection::handle() const { return impl_->handle ? impl_->handle->db() : nullptr; }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-  active_ = connection_.execute(QStringLiteral("BEGIN"));
+qint64 Connection::commit_count() const { return impl_->commits; }
+
+qint64 Connection::prepare_count() const {
+  return impl_->handle ? impl_->handle->prepare_count() : 0;
+}
+
+bool Connection::in_transaction() const {
+  return is_open() && sqlite3_get_autocommit(impl_->handle->db()) == 0;
+}
+
+Connection::Stamp Connection::change_stamp() const {
+  Stamp stamp;
+  if (!is_open()) return stamp;
+  auto read = [this](const char* pragma) -> qint64 {
+    const CachedStatement statement = impl_->handle->cached(QString::fromLatin1(pragma));
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return -1;
+    return sqlite3_column_int64(statement.get(), 0);
+  };
+  stamp.own_changes = sqlite3_total_changes64(impl_->handle->db());
+  stamp.data_version = read("PRAGMA data_version");
+  stamp.schema_version = read("PRAGMA schema_version");
+  return stamp;
+}
+
+Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection) {
+  active_ =
+      connection_.execute(mode == TransactionMode::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                                             : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

@@ -40,6 +40,21 @@ class Connection {
   QString error_string() const;
   sqlite3* handle() const;
 
+  // Transactions that wrote and committed on this connection, and statements prepared
+  // (the statement cache's misses): what one user action costs.
+  qint64 commit_count() const;
+  qint64 prepare_count() const;
+  bool in_transaction() const;
+  // Changes whenever the file's contents or schema may have changed, by this connection or
+  // any other: what was read before the same stamp may be kept.
+  struct Stamp {
+    qint64 own_changes = -1;
+    qint64 data_version = -1;
+    qint64 schema_version = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp change_stamp() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -49,9 +64,14 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 // Bulk work in one transaction: begins in the constructor, rolls back in the destructor
 // unless commit() succeeded.
+enum class TransactionMode {
+  Deferred,   // locks the file when it first reads or writes
+  Immediate,  // takes the write lock at once: no lock upgrade that can fail half-way
+};
+
 class Transaction {
  public:
-  explicit Transaction(Connection& connection);
+  explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Deferred);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
