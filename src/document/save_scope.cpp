@@ -64,9 +64,10 @@ SaveScope::~SaveScope() {
   outcome.refused_cells.removeDuplicates();
   session_.save_outcome.clear();
   if (!stored) {
+    // The page keeps what the clerk typed, marked unsaved, so that 手动存盘 can store it
+    // once the file is free again; nothing of the action is in the database.
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": action not stored"));
     session_.prompts->tell(kActionNotStored);
-    reload_stored_page(session_, sheet_);
     session_.sheet_saved = false;
   } else if (outcome.permission_refused) {
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": write refused"));

@@ -11,8 +11,9 @@
 
 namespace vemo {
 
-inline const QString kActionNotStored =
-    QStringLiteral("存盘失败：本次修改未能写入数据库，页面已恢复为已存内容。");
+inline const QString kActionNotStored = QStringLiteral(
+    "存盘失败：数据库正被占用或无法写入，本次修改没有存入数据库。页面上的内容尚未存盘，请稍后按"
+    "“手动存盘”再存。");
 inline const QString kWriteRefused = QStringLiteral(
     "没有修改权限（只读用户，或运单已确认后只有管理员可以修改），修改未存盘，页面已恢复为已存内容"
     "。");

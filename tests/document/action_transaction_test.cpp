@@ -3,6 +3,7 @@
 // asked something.
 #include "document/cell_commit.h"
 #include "document/page_save.h"
+#include "document/save_scope.h"
 #include "support/document_fixture.h"
 
 namespace vemo {
@@ -72,6 +73,31 @@ TEST_F(ActionTransactionTest, ACellMapChangedBetweenEditsIsReadAgain) {
   settings({"update 货物运单 set jsbds='=D6*3' where zdm='yswtd1.zje'"});
   type("D6", "10");
   EXPECT_EQ(rows("select zje from yswtd1"), QStringList{"30"});
+}
+
+// Another program reading the file in a long transaction keeps the commit from finishing:
+// after the engine's wait nothing of the edit is stored, the clerk is told so, and the page
+// keeps the typing as unsaved, for 手动存盘 to store later.
+TEST_F(ActionTransactionTest, AnEditThatCouldNotBeCommittedIsToldAndLeftUnsaved) {
+  type("D6", "100");
+  Connection reader;
+  ASSERT_TRUE(reader.open(session.main_db_path));
+  ASSERT_TRUE(reader.execute("BEGIN"));
+  ASSERT_TRUE(reader.open_recordset("select * from yswtd2")->IsOpen());
+  prompts->clear_shown();
+  type("D6", "7");
+  EXPECT_EQ(prompts->texts(), QStringList{kActionNotStored});
+  EXPECT_TRUE(reader.execute("COMMIT"));
+  EXPECT_EQ(rows("select je from yswtd2"), QStringList{"100"});
+  EXPECT_EQ(rows("select zje from yswtd1"), QStringList{"100"});
+  EXPECT_EQ(text("D6"), "7");
+  EXPECT_FALSE(session.sheet_saved);
+  EXPECT_FALSE(main().in_transaction());
+
+  session.form1.Check2 = true;
+  save_page(session, session.main_conn, sheet());
+  EXPECT_EQ(rows("select je from yswtd2"), QStringList{"7"});
+  EXPECT_EQ(rows("select zje from yswtd1"), QStringList{"7"});
 }
 
 // Notes whether the main file was inside a transaction whenever a box was shown.
