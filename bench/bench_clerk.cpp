@@ -6,7 +6,8 @@
 // Usage: bench_clerk STATION... (folders made with `vemo-cli init DIR --demo N`; the benchmark
 // writes into them). With two or more stations it prints each action's growth from the first
 // to the last. `bench_clerk --browse STATION` only presses 下一个 100 times, for measuring the
-// peak memory with /usr/bin/time -v.
+// peak memory with /usr/bin/time -v; `--edit STATION` makes 200 committed edits stored cell by
+// cell, for a profiler.
 #include "app/login.h"
 #include "data/connections.h"
 #include "document/open_document.h"
@@ -170,13 +171,21 @@ std::vector<Row> bench_station(const QString& folder) {
   const QByteArray count = raw.text("select count(*) from yswtd1");
   // Waybills from the middle of the table, a fresh one for each run that must not repeat.
   const qint64 middle = raw.text("select max(rowid) / 2 from yswtd1").toLongLong();
-  auto number_at = [&](qint64 offset) {
-    return QString::fromUtf8(
-        raw.text(QStringLiteral("select ysth from yswtd1 where rowid >= %1 order by rowid limit 1")
-                     .arg(middle + offset)
-                     .toUtf8()
-                     .constData()));
+  // Waybills from the middle of the table, chosen before the clock runs: those to open, and
+  // for the confirmation those not confirmed yet (a run confirms them).
+  auto numbers = [&](const char* where, int count) {
+    QStringList list;
+    const QString sql = QStringLiteral(
+        "select ysth from yswtd1 where rowid >= %1 %2 order by "
+        "rowid limit 1 offset %3");
+    for (int i = 0; i < count; ++i)
+      list << QString::fromUtf8(raw.text(sql.arg(middle).arg(where).arg(i).toUtf8().constData()));
+    return list;
   };
+  const QStringList to_open = numbers("", kRuns);
+  const QStringList to_confirm =
+      numbers("and ysth not in (select ysth from qr_table where ysth is not null)", 2 * kRuns);
+  auto number_at = [&](int i) { return to_open.value(i); };
   const QString number = number_at(0);
   const QString number_cell = QStringLiteral("M2");
   const QString amount_cell = clerk.cell_of(QStringLiteral("yswtd2.js"));
@@ -199,9 +208,11 @@ std::vector<Row> bench_station(const QString& folder) {
                   measure(bare_load)});
   clerk.type(number_cell, number);
 
-  session.form1.Check2 = false;
-  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"),
-                  measure([&](int i) { clerk.type(amount_cell, QString::number(i % 40 + 2)); }),
+  // The page rules tick 手动存盘 again after each edit; the clerk unticks it each time.
+  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"), measure([&](int i) {
+                    session.form1.Check2 = false;
+                    clerk.type(amount_cell, QString::number(i % 40 + 2));
+                  }),
                   measure(bare_update)});
   session.form1.Check2 = true;
   rows.push_back({QStringLiteral("提交一个单元格（手动存盘）"),
@@ -215,13 +226,12 @@ std::vector<Row> bench_station(const QString& folder) {
                   }),
                   measure(bare_update)});
 
-  const qint64 unconfirmed = raw.text("select count(*) from qr_table").toLongLong() + 1000;
   rows.push_back({QStringLiteral("数据确认"), measure([&](int i) {
                     clerk.prompts->push(PromptAnswer::Yes);
-                    confirm_waybill(session, session.main_conn, number_at(unconfirmed + i));
+                    confirm_waybill(session, session.main_conn, to_confirm.value(i));
                   }),
                   measure([&](int i) {
-                    const QByteArray other = number_at(unconfirmed + kRuns + i).toUtf8();
+                    const QByteArray other = to_confirm.value(kRuns + i).toUtf8();
                     raw.run("select * from qr_table where ysth=?", {other});
                     raw.run(
                         "insert into qr_table (ysth, queren, qr_ren, qr_sj) values (?, '已确认', "
@@ -296,6 +306,21 @@ void print_rows(const std::vector<Row>& rows) {
   }
 }
 
+int edit_only(const QString& folder) {
+  Clerk clerk;
+  if (!clerk.log_in_at(folder)) return 1;
+  RawDb raw(clerk.session.main_db_path);
+  clerk.type(QStringLiteral("M2"),
+             QString::fromUtf8(raw.text("select ysth from yswtd1 where rowid = (select max(rowid) "
+                                        "/ 2 from yswtd1)")));
+  const QString cell = clerk.cell_of(QStringLiteral("yswtd2.js"));
+  for (int i = 0; i < 200; ++i) {
+    clerk.session.form1.Check2 = false;
+    clerk.type(cell, QString::number(i % 40 + 2));
+  }
+  return 0;
+}
+
 int browse_only(const QString& folder) {
   Clerk clerk;
   if (!clerk.log_in_at(folder)) return 1;
@@ -312,11 +337,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList folders = app.arguments().mid(1);
   const vemo::FixedToday today(vemo::kDemoLastDay);
-  if (!folders.isEmpty() && folders.front() == QStringLiteral("--browse")) {
-    return folders.size() == 2 ? vemo::browse_only(folders[1]) : 2;
-  }
+  if (folders.size() == 2 && folders.front() == QStringLiteral("--browse"))
+    return vemo::browse_only(folders[1]);
+  if (folders.size() == 2 && folders.front() == QStringLiteral("--edit"))
+    return vemo::edit_only(folders[1]);
   if (folders.isEmpty()) {
-    std::fprintf(stderr, "usage: bench_clerk STATION... | --browse STATION\n");
+    std::fprintf(stderr, "usage: bench_clerk STATION... | --browse STATION | --edit STATION\n");
     return 2;
   }
   std::vector<std::vector<vemo::Row>> all;
