@@ -3,11 +3,11 @@
 // browsing with 上一个/下一个 and a month report. Each action is timed (CPU and wall, median)
 // beside a baseline: the same statements through the SQLite C API in the same run.
 //
-// Usage: bench_clerk STATION... (folders made with `vemo-cli init DIR --demo N`; the benchmark
-// writes into them). With two or more stations it prints each action's growth from the first
-// to the last. `bench_clerk --browse STATION` only presses 下一个 100 times, for measuring the
-// peak memory with /usr/bin/time -v; `--edit STATION` makes 200 committed edits stored cell by
-// cell, for a profiler.
+// Usage: bench_clerk [STATION...] (folders made with `vemo-cli init DIR --demo N`; the
+// benchmark writes into them; without any, the stations under /tmp/vemo-clerk-bench). With two or
+// more stations it prints each action's growth from the first to the last. `bench_clerk --browse
+// STATION` only presses 下一个 100 times, for measuring the peak memory with /usr/bin/time -v;
+// `--edit STATION` makes 200 committed edits stored cell by cell, for a profiler.
 #include "app/login.h"
 #include "data/connections.h"
 #include "document/open_document.h"
@@ -252,24 +252,23 @@ std::vector<Row> bench_station(const QString& folder) {
     };
   };
   clerk.type(number_cell, number);
-  rows.push_back({QStringLiteral("下一个（每次）"),
-                  measure(
-                      [&](int) {
-                        for (int p = 0; p < kBrowsePresses; ++p)
-                          on_browse_button(session, BrowseStep::Next);
-                      },
-                      3, kBrowsePresses),
-                  measure(neighbour("select rowid, ysth from yswtd1 where rowid > ? order by "
-                                    "rowid limit 1"))});
-  rows.push_back({QStringLiteral("上一个（每次）"),
-                  measure(
-                      [&](int) {
-                        for (int p = 0; p < kBrowsePresses; ++p)
-                          on_browse_button(session, BrowseStep::Previous);
-                      },
-                      3, kBrowsePresses),
-                  measure(neighbour("select rowid, ysth from yswtd1 where rowid < ? order by "
-                                    "rowid desc limit 1"))});
+  struct Press {
+    const char* name;
+    BrowseStep step;
+    const char* neighbour_sql;
+  };
+  const Press presses[] = {
+      {"下一个（每次）", BrowseStep::Next,
+       "select rowid, ysth from yswtd1 where rowid > ? order by rowid limit 1"},
+      {"上一个（每次）", BrowseStep::Previous,
+       "select rowid, ysth from yswtd1 where rowid < ? order by rowid desc limit 1"}};
+  for (const Press& press : presses) {
+    const auto presses_of = [&](int) {
+      for (int p = 0; p < kBrowsePresses; ++p) on_browse_button(session, press.step);
+    };
+    rows.push_back({QString::fromUtf8(press.name), measure(presses_of, 3, kBrowsePresses),
+                    measure(neighbour(press.neighbour_sql))});
+  }
 
   // The month report: the page filled for the demo data's last month.
   Sheet report;
@@ -314,10 +313,16 @@ int edit_only(const QString& folder) {
              QString::fromUtf8(raw.text("select ysth from yswtd1 where rowid = (select max(rowid) "
                                         "/ 2 from yswtd1)")));
   const QString cell = clerk.cell_of(QStringLiteral("yswtd2.js"));
-  for (int i = 0; i < 200; ++i) {
+  Connection& main = *clerk.session.main_conn.jet;
+  const qint64 commits = main.commit_count();
+  const qint64 prepares = main.prepare_count();
+  constexpr int kEdits = 200;
+  for (int i = 0; i < kEdits; ++i) {
     clerk.session.form1.Check2 = false;
     clerk.type(cell, QString::number(i % 40 + 2));
   }
+  std::printf("%d 次提交: 每次 %.2f 个事务, 新准备语句 %lld 条\n", kEdits,
+              double(main.commit_count() - commits) / kEdits, main.prepare_count() - prepares);
   return 0;
 }
 
@@ -342,8 +347,17 @@ int main(int argc, char** argv) {
   if (folders.size() == 2 && folders.front() == QStringLiteral("--edit"))
     return vemo::edit_only(folders[1]);
   if (folders.isEmpty()) {
-    std::fprintf(stderr, "usage: bench_clerk STATION... | --browse STATION | --edit STATION\n");
-    return 2;
+    // scripts/bench runs it without arguments: the stations built once beside each other.
+    for (const char* size : {"100000", "1000000"}) {
+      const QString folder = QStringLiteral("/tmp/vemo-clerk-bench/station-") + size;
+      if (QFile::exists(folder + QStringLiteral("/澜川.mdb"))) folders << folder;
+    }
+  }
+  if (folders.isEmpty()) {
+    std::printf(
+        "没有演示站点：先建立 vemo-cli init /tmp/vemo-clerk-bench/station-100000 --demo "
+        "100000（以及 station-1000000 --demo 1000000），或给出站点文件夹。\n");
+    return 0;
   }
   std::vector<std::vector<vemo::Row>> all;
   for (const QString& folder : folders) {
