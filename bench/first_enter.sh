@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 waybills=${1:-100000}
 starts=${2:-5}
 if [ -z "${VEMO_FIRST_ENTER_INNER:-}" ]; then
+  scripts/install-deps
   cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build build -j2 --target vemo vemo-cli >/dev/null
   export VEMO_FIRST_ENTER_INNER=1

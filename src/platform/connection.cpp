@@ -157,10 +157,8 @@ Connection::Stamp Connection::change_stamp() const {
   return stamp;
 }
 
-Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection) {
-  active_ =
-      connection_.execute(mode == TransactionMode::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                                             : QStringLiteral("BEGIN"));
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  active_ = connection_.execute(QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

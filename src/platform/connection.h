@@ -64,14 +64,9 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 // Bulk work in one transaction: begins in the constructor, rolls back in the destructor
 // unless commit() succeeded.
-enum class TransactionMode {
-  Deferred,   // locks the file when it first reads or writes
-  Immediate,  // takes the write lock at once: no lock upgrade that can fail half-way
-};
-
 class Transaction {
  public:
-  explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Deferred);
+  explicit Transaction(Connection& connection);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
