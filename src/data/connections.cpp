@@ -112,6 +112,51 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql) {
   return true;
 }
 
+ActionTransaction::ActionTransaction(DataState& state) {
+  if (state.network_mode() || !state.main_conn.jet || !state.main_conn.jet->is_open()) return;
+  connection_ = state.main_conn.jet;
+  resume();
+}
+
+ActionTransaction::~ActionTransaction() {
+  if (active_ && connection_->in_transaction()) connection_->execute(QStringLiteral("ROLLBACK"));
+}
+
+void ActionTransaction::resume() {
+  if (!connection_ || active_) return;
+  // The journal mode stays the rollback journal with full syncs: a kill -9 or power loss at
+  // any moment leaves the action either wholly stored or not at all, and the scrambled file
+  // layer needs no shared-memory file. Immediate: the write lock is taken before the first
+  // read, so a write can never fail half-way through the action for a lock another station
+  // holds. A station busy beyond the engine's wait leaves the action without a transaction
+  // (each statement then stores on its own, as before).
+  active_ = connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
+  if (!active_) log_skip(kWhere, QStringLiteral("begin action"), connection_->error_string());
+}
+
+bool ActionTransaction::commit() {
+  if (!active_) return true;
+  active_ = false;
+  if (!connection_->in_transaction()) {
+    log_skip(kWhere, QStringLiteral("commit action"),
+             QStringLiteral("the engine rolled the transaction back after a failed write"));
+    return false;
+  }
+  if (connection_->execute(QStringLiteral("COMMIT"))) return true;
+  log_skip(kWhere, QStringLiteral("commit action"), connection_->error_string());
+  connection_->execute(QStringLiteral("ROLLBACK"));
+  return false;
+}
+
+void ActionTransaction::pause() {
+  if (!commit()) lost_ = true;
+}
+
+bool ActionTransaction::finish() {
+  pause();
+  return !lost_;
+}
+
 bool submit_changes(DataState& state, Recordset& recordset) {
   if (!state.network_mode() || !state.main_conn.factory) return true;
   return state.main_conn.factory->SubmitChanges(state.rds_dsn, recordset);

@@ -29,6 +29,31 @@ std::unique_ptr<Recordset> rds_table(DataState& state, DbConn& conn, const QStri
 // Runs command text on the routed connection; false when it failed (logged).
 bool execute_sql(DataState& state, DbConn& conn, const QString& sql);
 
+// One user action's writes to the local main database as one transaction: all or nothing,
+// and one sync of the file per action instead of one per statement. Network mode has none
+// here: the server stores each submission in a transaction of its own.
+class ActionTransaction {
+ public:
+  explicit ActionTransaction(DataState& state);
+  ~ActionTransaction();  // rolls back what finish() did not commit
+  ActionTransaction(const ActionTransaction&) = delete;
+  ActionTransaction& operator=(const ActionTransaction&) = delete;
+
+  // Commits what the action wrote so far; resume() begins again. Around a message box, so
+  // that no other station waits on our lock while the clerk reads it.
+  void pause();
+  void resume();
+  // Commits. False (logged) when writes of the action were lost: the commit failed, or the
+  // engine had already rolled the transaction back after a failed write.
+  bool finish();
+
+ private:
+  bool commit();
+  ConnectionPtr connection_;
+  bool active_ = false;
+  bool lost_ = false;
+};
+
 // After Update of a recordset from the main connection: in network mode, sends the
 // changes to the server; in local mode Update has written them already.
 bool submit_changes(DataState& state, Recordset& recordset);

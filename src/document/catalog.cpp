@@ -2,6 +2,7 @@
 #include "document/catalog.h"
 
 #include "data/connections.h"
+#include "document/page_cache.h"
 #include "platform/log.h"
 #include "platform/sheet.h"
 #include "platform/sql_text.h"
@@ -10,10 +11,11 @@
 
 namespace vemo {
 
-std::optional<CatalogRow> read_catalog_row(Session& session, DbConn& conn,
-                                           const QString& document) {
-  auto rs = open_query(session, conn,
-                       QStringLiteral("select * from bb where bbm=") + sql_quote(document));
+namespace {
+
+std::optional<CatalogRow> read_stored_catalog_row(Session& session, DbConn& conn,
+                                                  const QString& sql, const QString& document) {
+  auto rs = open_query(session, conn, sql);
   if (!rs->IsOpen() || rs->Eof()) {
     log_skip(QStringLiteral("catalog"), document, QStringLiteral("no catalog row"));
     return std::nullopt;
@@ -28,6 +30,22 @@ std::optional<CatalogRow> read_catalog_row(Session& session, DbConn& conn,
   row.sy_bm = rs->Text(QStringLiteral("sy_bm"));
   row.gstb_wz = rs->Text(QStringLiteral("gstb_wz"));
   row.key = rs->Text(QStringLiteral("key"));
+  return row;
+}
+
+}  // namespace
+
+std::optional<CatalogRow> read_catalog_row(Session& session, DbConn& conn,
+                                           const QString& document) {
+  const QString sql = QStringLiteral("select * from bb where bbm=") + sql_quote(document);
+  const auto source = cache_source(session, conn, sql);
+  auto& kept = page_cache(session).catalog;
+  if (source) {
+    const auto it = kept.constFind(document);
+    if (it != kept.constEnd() && it->source == *source) return it->value;
+  }
+  auto row = read_stored_catalog_row(session, conn, sql, document);
+  if (source) kept.insert(document, {*source, row});
   return row;
 }
 

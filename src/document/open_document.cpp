@@ -1,10 +1,10 @@
 // Opening documents.
 #include "document/open_document.h"
 
-#include "document/document_scope.h"
-
 #include "document/catalog.h"
 #include "document/cell_map.h"
+#include "document/document_scope.h"
+#include "document/page_cache.h"
 #include "document/page_save.h"
 #include "document/unsaved_edits.h"
 #include "platform/log.h"
@@ -77,6 +77,7 @@ bool open_document(Session& session, const QString& name, OpenFlag flag) {
 
 bool load_document_page(Session& session, const QString& name) {
   Sheet& sheet = session.Spreadsheet1;
+  forget_page_cache(session);
   sheet.set_enable_events(false);
   sheet.clear();
   const bool loaded = load_page_template(session, sheet, name);

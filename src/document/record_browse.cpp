@@ -50,51 +50,119 @@ QString key_cell_text(Sheet& sheet, const KeyCell& key) {
   return sheet.range(key.address).text().trimmed();
 }
 
-bool is_current(Recordset& rs, Sheet& sheet, const std::vector<KeyCell>& keys) {
+// The key columns of the table the page browses: the first key cell's table whose select of
+// every key column opens.
+QString browse_table(Session& session, DbConn& conn, const std::vector<KeyCell>& keys,
+                     const QString& columns) {
   for (const KeyCell& k : keys) {
-    if (rs.Text(k.column).compare(key_cell_text(sheet, k), Qt::CaseInsensitive) != 0) return false;
+    if (open_query(session, conn,
+                   QStringLiteral("select ") + columns + QStringLiteral(" from ") + k.table +
+                       QStringLiteral(" limit 0"))
+            ->IsOpen())
+      return k.table;
   }
-  return true;
+  return QString();
 }
 
-}  // namespace
-
-int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step) {
-  const std::vector<KeyCell> keys = key_cells(session, conn, sheet.name());
-  if (keys.empty()) return 0;
-  QStringList columns;
-  for (const KeyCell& k : keys) columns << k.column;
-
-  std::unique_ptr<Recordset> rs;
+// "c1 = 'v1' and c2 = 'v2'": the key columns compared with the key cells as the recordset's
+// find compares them (letter case aside, an empty cell matching a null), through the index.
+QString current_record_condition(Sheet& sheet, const std::vector<KeyCell>& keys) {
+  QStringList parts;
   for (const KeyCell& k : keys) {
-    rs = open_query(
-        session, conn,
-        QStringLiteral("select ") + columns.join(',') + QStringLiteral(" from ") + k.table);
-    if (rs->IsOpen()) break;
+    const QString value = key_cell_text(sheet, k);
+    const QString equal =
+        k.column + QStringLiteral(" = ") + sql_quote(value) + QStringLiteral(" collate nocase");
+    parts << (value.isEmpty() ? QStringLiteral("(") + k.column + QStringLiteral(" is null or ") +
+                                    equal + QStringLiteral(")")
+                              : equal);
   }
-  if (!rs || !rs->IsOpen()) {
-    log_skip(kWhere, sheet.name(), QStringLiteral("no table holds the key columns"));
-    return 0;
-  }
-  if (rs->RecordCount() == 0) return 0;
+  return parts.join(QStringLiteral(" and "));
+}
 
+// The data server has no row order of its own to ask by: its rows are read whole and the
+// current record found among them, wrapping around at either end.
+std::unique_ptr<Recordset> browse_loaded(Session& session, DbConn& conn, Sheet& sheet,
+                                         const std::vector<KeyCell>& keys, const QString& select,
+                                         BrowseStep step) {
+  auto rs = open_query(session, conn, select);
+  if (!rs->IsOpen() || rs->RecordCount() == 0) return rs;
   rs->MoveFirst();
   const KeyCell& first = keys.front();
+  auto is_current = [&] {
+    for (const KeyCell& k : keys) {
+      if (rs->Text(k.column).compare(key_cell_text(sheet, k), Qt::CaseInsensitive) != 0)
+        return false;
+    }
+    return true;
+  };
   while (rs->Find(first.column + QStringLiteral("=") + sql_quote(key_cell_text(sheet, first)))) {
-    if (is_current(*rs, sheet, keys)) break;
+    if (is_current()) break;
     rs->MoveNext();
   }
   // No match ends after the last record, even when the criteria could not be read.
-  if (!rs->Eof()) {
-    if (!is_current(*rs, sheet, keys)) {
-      rs->MoveLast();
-      rs->MoveNext();
-    }
+  if (!rs->Eof() && !is_current()) {
+    rs->MoveLast();
+    rs->MoveNext();
   }
   if (step == BrowseStep::Previous) rs->MovePrevious();
   if (step == BrowseStep::Next) rs->MoveNext();
   if (rs->Eof()) rs->MoveFirst();
   if (rs->Bof()) rs->MoveLast();
+  return rs;
+}
+
+// The table's natural order is its row order: the neighbour of a record is asked of the
+// database by rowid, so a press costs the same at a thousand and at a million waybills.
+std::unique_ptr<Recordset> browse_neighbour(Session& session, DbConn& conn, Sheet& sheet,
+                                            const std::vector<KeyCell>& keys, const QString& table,
+                                            const QString& columns, BrowseStep step) {
+  const QString select =
+      QStringLiteral("select rowid, ") + columns + QStringLiteral(" from ") + table;
+  auto first_of = [&](const QString& where, const QString& order) {
+    return open_query(
+        session, conn,
+        select + where + QStringLiteral(" order by rowid ") + order + QStringLiteral(" limit 1"));
+  };
+  auto current = first_of(QStringLiteral(" where ") + current_record_condition(sheet, keys),
+                          QStringLiteral("asc"));
+  std::unique_ptr<Recordset> rs;
+  if (current->IsOpen() && !current->Eof()) {
+    const QString at = current->Text(0);
+    if (step == BrowseStep::Current) rs = std::move(current);
+    if (step == BrowseStep::Next)
+      rs = first_of(QStringLiteral(" where rowid > ") + at, QStringLiteral("asc"));
+    if (step == BrowseStep::Previous)
+      rs = first_of(QStringLiteral(" where rowid < ") + at, QStringLiteral("desc"));
+  }
+  // Past either end, or no current record: the first record, or the last going back.
+  if (!rs || !rs->IsOpen() || rs->Eof()) {
+    rs = first_of(QString(),
+                  step == BrowseStep::Previous ? QStringLiteral("desc") : QStringLiteral("asc"));
+  }
+  return rs;
+}
+
+}  // namespace
+
+// Returns the row's identity in its table (its rowid locally), or 0 when nothing was written.
+int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step) {
+  const std::vector<KeyCell> keys = key_cells(session, conn, sheet.name());
+  if (keys.empty()) return 0;
+  QStringList column_list;
+  for (const KeyCell& k : keys) column_list << k.column;
+  const QString columns = column_list.join(',');
+  const QString table = browse_table(session, conn, keys, columns);
+  if (table.isEmpty()) {
+    log_skip(kWhere, sheet.name(), QStringLiteral("no table holds the key columns"));
+    return 0;
+  }
+  const bool remote = conn.is_remote();
+  const auto rs =
+      remote ? browse_loaded(session, conn, sheet, keys,
+                             QStringLiteral("select ") + columns + QStringLiteral(" from ") + table,
+                             step)
+             : browse_neighbour(session, conn, sheet, keys, table, columns, step);
+  if (!rs->IsOpen() || rs->Eof()) return 0;
 
   for (std::size_t i = 0; i < keys.size(); ++i) {
     session.sheet_edit_mode = kEditGuardArmed;
@@ -104,7 +172,7 @@ int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step)
     sheet.range(keys[i].address).set_value(value.isEmpty() ? CellValue() : CellValue::text(value));
   }
   sheet.set_enable_events(true);
-  return rs->AbsolutePosition();
+  return remote ? rs->AbsolutePosition() : rs->Value(0).toInt();
 }
 
 void on_browse_button(Session& session, BrowseStep step) {

@@ -1,12 +1,19 @@
-// One clerk's action that stores (a committed edit, a page save): what its saves could not
-// write is told once when it ends, and a page the user may not write is put back to what is
-// stored, so the page never shows a value the database does not hold.
+// One clerk's action that stores (a committed edit, a page save): its writes are one
+// transaction, what its saves could not write is told once when it ends, and a page the user
+// may not write is put back to what is stored, so the page never shows a value the database
+// does not hold.
 #pragma once
 
+#include "data/connections.h"
 #include "session/session.h"
+
+#include <memory>
 
 namespace vemo {
 
+inline const QString kActionNotStored = QStringLiteral(
+    "存盘失败：数据库正被占用或无法写入，本次修改没有存入数据库。页面上的内容尚未存盘，请稍后按"
+    "“手动存盘”再存。");
 inline const QString kWriteRefused = QStringLiteral(
     "没有修改权限（只读用户，或运单已确认后只有管理员可以修改），修改未存盘，页面已恢复为已存内容"
     "。");
@@ -24,6 +31,9 @@ class SaveScope {
  private:
   Session& session_;
   Sheet& sheet_;
+  // Only the outermost scope holds the transaction and the clerk's message boxes.
+  std::unique_ptr<ActionTransaction> transaction_;
+  std::shared_ptr<Prompts> prompts_;
 };
 
 // Empties the page's output cells and fills them again from the database for the page key.

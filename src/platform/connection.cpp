@@ -59,6 +59,8 @@ struct Connection::Impl {
   }
 
   int failures = 0;
+  // Commits let through, counted so that tests can see one per clerk action.
+  qint64 commits = 0;
 
   bool fail(const QString& what, const QString& why) {
     error = why;
@@ -112,7 +114,10 @@ bool Connection::open(const QString& path, OpenMode mode) {
 int Connection::refuse_commit_into_replaced_file(void* impl) {
   auto* self = static_cast<Impl*>(impl);
   fault_point("db.committing");
-  if (self->inode == 0 || self->same_file_on_disk()) return 0;
+  if (self->inode == 0 || self->same_file_on_disk()) {
+    ++self->commits;
+    return 0;
+  }
   self->problem = DbProblem::Replaced;
   log_skip(QStringLiteral("connection"), QStringLiteral("commit into ") + self->path,
            QStringLiteral("the file was replaced by another program; nothing more is written"));
@@ -140,7 +145,7 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   const QString translated = translate_sql(sql, &why);
   if (translated.isNull()) return impl_->fail(sql, why);
   sqlite3* db = impl_->handle->db();
-  StatementPtr statement = prepare_one(db, translated, &why);
+  const CachedStatement statement = impl_->handle->cached(translated, &why);
   if (!statement) return impl_->fail(sql, why);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -200,6 +205,30 @@ QString Connection::error_string() const {
 }
 
 sqlite3* Connection::handle() const { return impl_->handle ? impl_->handle->db() : nullptr; }
+
+qint64 Connection::commit_count() const { return impl_->commits; }
+
+qint64 Connection::prepare_count() const {
+  return impl_->handle ? impl_->handle->prepare_count() : 0;
+}
+
+bool Connection::in_transaction() const {
+  return is_open() && sqlite3_get_autocommit(impl_->handle->db()) == 0;
+}
+
+Connection::Stamp Connection::change_stamp() const {
+  Stamp stamp;
+  if (!is_open()) return stamp;
+  auto read = [this](const char* pragma) -> qint64 {
+    const CachedStatement statement = impl_->handle->cached(QString::fromLatin1(pragma));
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return -1;
+    return sqlite3_column_int64(statement.get(), 0);
+  };
+  stamp.own_changes = sqlite3_total_changes64(impl_->handle->db());
+  stamp.data_version = read("PRAGMA data_version");
+  stamp.schema_version = read("PRAGMA schema_version");
+  return stamp;
+}
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {
   active_ = connection_.execute(QStringLiteral("BEGIN"));

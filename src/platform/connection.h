@@ -60,6 +60,21 @@ class Connection {
   int failure_count() const;
   sqlite3* handle() const;
 
+  // Transactions that wrote and committed on this connection, and statements prepared
+  // (the statement cache's misses): what one user action costs.
+  qint64 commit_count() const;
+  qint64 prepare_count() const;
+  bool in_transaction() const;
+  // Changes whenever the file's contents or schema may have changed, by this connection or
+  // any other: what was read before the same stamp may be kept.
+  struct Stamp {
+    qint64 own_changes = -1;
+    qint64 data_version = -1;
+    qint64 schema_version = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp change_stamp() const;
+
  private:
   static int refuse_commit_into_replaced_file(void* impl);
 

@@ -4,13 +4,27 @@
 #include <sqlite3.h>
 
 namespace vemo {
+namespace {
+
+// Texts with literal values (a waybill number in the where clause) would grow the cache
+// without end; a full cache starts again.
+constexpr int kMaxCachedStatements = 256;
+
+}  // namespace
+
+CachedStatement::CachedStatement(std::shared_ptr<sqlite3_stmt> statement)
+    : statement_(std::move(statement)) {}
+
+CachedStatement::~CachedStatement() {
+  if (statement_) sqlite3_reset(statement_.get());
+}
 
 SqliteHandle::SqliteHandle(sqlite3* db) : db_(db) {}
 
 SqliteHandle::~SqliteHandle() { close(); }
 
 void SqliteHandle::close() {
-  for (sqlite3_stmt* statement : std::as_const(cache_)) sqlite3_finalize(statement);
+  // A statement still in use is finalized when its use ends; sqlite3_close_v2 waits for it.
   cache_.clear();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -20,20 +34,24 @@ QString SqliteHandle::last_error() const {
   return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("connection closed");
 }
 
-sqlite3_stmt* SqliteHandle::cached(const QString& sql) {
-  if (!db_) return nullptr;
-  auto it = cache_.find(sql);
-  if (it != cache_.end()) {
-    sqlite3_reset(it.value());
-    sqlite3_clear_bindings(it.value());
-    return it.value();
+CachedStatement SqliteHandle::cached(const QString& sql, QString* error) {
+  if (!db_) {
+    if (error) *error = QStringLiteral("connection closed");
+    return {};
   }
-  QString error;
-  StatementPtr statement = prepare_one(db_, sql, &error);
-  if (!statement) return nullptr;
-  sqlite3_stmt* raw = statement.release();
-  cache_.insert(sql, raw);
-  return raw;
+  auto it = cache_.constFind(sql);
+  if (it != cache_.constEnd()) {
+    sqlite3_reset(it.value().get());
+    sqlite3_clear_bindings(it.value().get());
+    return CachedStatement(it.value());
+  }
+  StatementPtr statement = prepare_one(db_, sql, error);
+  if (!statement) return {};
+  ++prepares_;
+  if (cache_.size() >= kMaxCachedStatements) cache_.clear();
+  std::shared_ptr<sqlite3_stmt> shared(statement.release(), StatementDeleter());
+  cache_.insert(sql, shared);
+  return CachedStatement(std::move(shared));
 }
 
 void StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

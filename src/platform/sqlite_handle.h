@@ -11,6 +11,28 @@ struct sqlite3_stmt;
 
 namespace vemo {
 
+// Finalizes a statement when it goes out of scope.
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const;
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// One use of a cached statement: reset when it ends, so that a statement left mid-way holds
+// no read lock on the file.
+class CachedStatement {
+ public:
+  CachedStatement() = default;
+  explicit CachedStatement(std::shared_ptr<sqlite3_stmt> statement);
+  ~CachedStatement();
+  CachedStatement(CachedStatement&&) = default;
+  CachedStatement& operator=(CachedStatement&&) = default;
+  sqlite3_stmt* get() const { return statement_.get(); }
+  explicit operator bool() const { return statement_ != nullptr; }
+
+ private:
+  std::shared_ptr<sqlite3_stmt> statement_;
+};
+
 // Closing the Connection closes the file at once; recordsets still holding the handle
 // then see a null db() and fail their reads and writes instead of touching a closed file.
 class SqliteHandle {
@@ -24,21 +46,20 @@ class SqliteHandle {
   void close();
   QString last_error() const;
 
-  // A prepared statement kept for repeated writes, reset and unbound; null on failure.
-  sqlite3_stmt* cached(const QString& sql);
+  // The statement for the text, prepared once per connection and reused: reset and
+  // unbound, and reset again when the returned use ends. Null on failure (*error set).
+  CachedStatement cached(const QString& sql, QString* error = nullptr);
+  // Statements prepared so far (the cache's misses), for measuring.
+  qint64 prepare_count() const { return prepares_; }
 
  private:
   sqlite3* db_;
-  QHash<QString, sqlite3_stmt*> cache_;
+  // Shared so that a statement dropped from a full cache stays valid while still in use.
+  QHash<QString, std::shared_ptr<sqlite3_stmt>> cache_;
+  qint64 prepares_ = 0;
 };
 
 using SqliteHandlePtr = std::shared_ptr<SqliteHandle>;
-
-// Finalizes a statement when it goes out of scope.
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const;
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // Prepares exactly one statement; text after it (other than blanks and ";") is refused,
 // so that a value can never smuggle a second statement in.

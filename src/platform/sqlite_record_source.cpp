@@ -81,20 +81,19 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(SqliteHandleP
                                                                    bool* ran_without_rows) {
   if (ran_without_rows) *ran_without_rows = false;
   std::unique_ptr<SqliteRecordSource> source(new SqliteRecordSource(handle, sql));
-  sqlite3* db = handle->db();
-  StatementPtr statement;
+  CachedStatement statement;
   const QString table = single_table_of(sql);
   if (!table.isEmpty()) {
     const int select_end = int(sql.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive)) + 6;
     const QString keyed_sql =
         sql.left(select_end) + QStringLiteral(" rowid,") + sql.mid(select_end);
-    statement = prepare_one(db, keyed_sql, nullptr);
+    statement = handle->cached(keyed_sql);
     if (statement) {
       source->table_ = table;
       source->keyed_ = true;
     }
   }
-  if (!statement) statement = prepare_one(db, sql, error);
+  if (!statement) statement = handle->cached(sql, error);
   if (!statement) return nullptr;
   const int first = source->keyed_ ? 1 : 0;
   source->fields_ = statement_fields(statement.get(), first, table);
@@ -125,13 +124,13 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(SqliteHandleP
   std::unique_ptr<SqliteRecordSource> source(new SqliteRecordSource(handle, table));
   const QString from = QStringLiteral(" FROM ") + quote_identifier(table);
   source->load_sql_ = QStringLiteral("SELECT rowid, *") + from;
-  StatementPtr statement = prepare_one(handle->db(), source->load_sql_, nullptr);
+  CachedStatement statement = handle->cached(source->load_sql_);
   if (statement) {
     source->table_ = table;
     source->keyed_ = true;
   } else {  // a table without rowids can still be read
     source->load_sql_ = QStringLiteral("SELECT *") + from;
-    statement = prepare_one(handle->db(), source->load_sql_, error);
+    statement = handle->cached(source->load_sql_, error);
     if (!statement) return nullptr;
   }
   source->fields_ = statement_fields(statement.get(), source->keyed_ ? 1 : 0, table);
@@ -141,7 +140,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(SqliteHandleP
 bool SqliteRecordSource::read_rows(const QString& sql, const QVariantList& parameters,
                                    std::vector<Record>* rows) {
   QString why;
-  StatementPtr statement = prepare_one(handle_->db(), sql, &why);
+  CachedStatement statement = handle_->cached(sql, &why);
   if (!statement) return fail(why);
   for (int i = 0; i < parameters.size(); ++i) bind_value(statement.get(), i + 1, parameters[i]);
   const int first = keyed_ ? 1 : 0;
@@ -191,7 +190,8 @@ bool SqliteRecordSource::refresh(Record* record) {
                    quote_identifier(table_) + QStringLiteral(" WHERE rowid=?");
   }
   const std::vector<int>& indexes = refresh_fields_;
-  sqlite3_stmt* statement = handle_->cached(refresh_sql_);
+  const CachedStatement use = handle_->cached(refresh_sql_);
+  sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record->key);
   if (sqlite3_step(statement) != SQLITE_ROW) {
@@ -221,7 +221,8 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
     for (const int index : columns) sets << quote_identifier(fields_[index].origin) + "=?";
     sql = "UPDATE " + quote_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
   }
-  sqlite3_stmt* statement = handle_->cached(sql);
+  const CachedStatement use = handle_->cached(sql);
+  sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   int n = 1;
   for (const auto& change : changes) bind_value(statement, n++, change.second);
@@ -253,7 +254,8 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
           (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                            : " (" + names.join(',') + ") VALUES (" + marks.join(',') + ')');
   }
-  sqlite3_stmt* statement = handle_->cached(sql);
+  const CachedStatement use = handle_->cached(sql);
+  sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   int n = 1;
   for (const auto& value : values) bind_value(statement, n++, value.second);
@@ -268,8 +270,9 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
 
 bool SqliteRecordSource::remove(const Record& record) {
   if (!writable()) return fail(QStringLiteral("read-only recordset"));
-  sqlite3_stmt* statement = handle_->cached(
+  const CachedStatement use = handle_->cached(
       QStringLiteral("DELETE FROM ") + quote_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
+  sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);
   const int rc = sqlite3_step(statement);

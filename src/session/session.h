@@ -15,6 +15,8 @@
 
 namespace vemo {
 
+struct PageCache;  // the open page's cell map and catalog rows, kept by the document engine
+
 inline constexpr std::int16_t kEditGuardArmed = -12;
 inline constexpr std::int16_t kEditGuardDisarmed = 12;
 inline constexpr int kDefaultLogoX = 600;
@@ -37,6 +39,7 @@ struct Session : DataState {
   std::int16_t sheet_edit_mode = 0;
   bool sheet_saved = false;
   SaveOutcome save_outcome;
+  std::shared_ptr<PageCache> page_cache;
   std::int32_t logo_x = 0;
   std::int32_t logo_y = 0;
   QString export_scope;

@@ -35,12 +35,10 @@ ConfirmOutcome confirm_waybill(Session& session, DbConn& conn, const QString& ys
     session.prompts->tell(kReadOnlyCannotConfirm);
     return ConfirmOutcome::ReadOnlyUser;
   }
+  // Only this waybill's rows are read (through the index), however long the list grows.
   auto rs = open_table(session, conn, QStringLiteral("qr_table"));
-  if (rs->IsOpen()) {
-    rs->MoveFirst();
-    if (rs->Find(QStringLiteral("ysth=") + sql_quote(ysth)))
-      return ConfirmOutcome::AlreadyRegistered;
-  }
+  if (rs->IsOpen() && rs->SetFilter(QStringLiteral("ysth=") + sql_quote(ysth)) && !rs->Eof())
+    return ConfirmOutcome::AlreadyRegistered;
   if (!session.prompts->confirm(kConfirmQuestion, kConfirmTitle)) return ConfirmOutcome::Declined;
   // One update for the whole row: a failure leaves no row behind that claims nothing.
   const bool written = rs->IsOpen() && rs->AddNew() && rs->SetValue(QStringLiteral("ysth"), ysth) &&

@@ -43,6 +43,17 @@ TEST_F(RecordBrowse, StepsAndWrapsAround) {
   }
 }
 
+// Neighbours are asked of the database: a deleted row leaves a gap that is stepped over, and
+// the page's number finds its record whatever its letter case.
+TEST_F(RecordBrowse, StepsOverGapsAndMatchesWithoutRegardToCase) {
+  main_db({"insert into yswtd1 (ysth) values ('ab7')", "delete from yswtd1 where ysth='1002'"});
+  EXPECT_EQ(browse_from("1001", BrowseStep::Next), "1003");
+  EXPECT_EQ(browse_from("1003", BrowseStep::Previous), "1001");
+  EXPECT_EQ(browse_from("AB7", BrowseStep::Next), "1001");
+  EXPECT_EQ(browse_from("AB7", BrowseStep::Previous), "1003");
+  EXPECT_EQ(browse_from("AB7", BrowseStep::Current), "ab7");
+}
+
 TEST_F(RecordBrowse, TheLastKeyCellLoadsThePage) {
   EXPECT_EQ(browse_from("1001", BrowseStep::Next), "1002");
   EXPECT_EQ(text("C5:D5"), "B");
