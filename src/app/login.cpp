@@ -4,6 +4,7 @@
 #include "data/compaction.h"
 #include "data/connections.h"
 #include "data/scramble.h"
+#include "data/server_messages.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
 
@@ -79,7 +80,10 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
   const RoleRights* rights = rights_for(role);
   if (rights == nullptr) {
     log_debug(QStringLiteral("login"), QStringLiteral("refused for ") + input.user_name);
-    outcome.message = kLoginRefused;
+    // An unreachable server is no wrong password.
+    outcome.message = server_reachable(session)
+                          ? kLoginRefused
+                          : server_unreachable_at_login(session.rds_server, session.rds_dsn);
     outcome.title = kLoginTitle;
     return outcome;
   }

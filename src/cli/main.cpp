@@ -12,18 +12,23 @@ namespace vemo::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"login", "login 站点文件夹 --user 用户名 --password 密码", "检查登录并显示用户的权限",
-     run_login},
-    {"confirm", "confirm 站点文件夹 运输托号 --user 用户名 --password 密码 --yes",
+    {"login", "login 站点文件夹 --user 用户名 --password 密码 [--server 计算机名 --dsn 数据库DSN]",
+     "检查登录并显示用户的权限", run_login},
+    {"confirm",
+     "confirm 站点文件夹 运输托号 --user 用户名 --password 密码 --yes [--server 计算机名 --dsn "
+     "数据库DSN]",
      "最后确认运输托号（只读用户不能确认）", run_confirm},
     {"init", "init 站点文件夹 [--demo 运单数] [--seed 种子] [--station 发站]",
      "从随附内容建立新的站点文件夹（可含演示数据）", run_init},
-    {"report", "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv]",
+    {"report",
+     "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv] [--server "
+     "计算机名 --dsn 数据库DSN]",
      "按参数填写报表页面，输出 CSV 或对齐的文本表", run_report},
     {"mode", "mode 站点文件夹 dev|normal [--password 开发口令]",
      "数据库文件转为明文（开发）或加扰（正常）", run_mode},
     {"render",
-     "render 站点文件夹 页面 [--params 参数文本] --user 用户名 --password 密码 --png 文件.png",
+     "render 站点文件夹 页面 [--params 参数文本] --user 用户名 --password 密码 --png 文件.png "
+     "[--server 计算机名 --dsn 数据库DSN]",
      "把页面（给出参数时先填写）画成 PNG 图片", run_render},
     {"serve",
      "serve 站点文件夹 --db 数据库名 [--host 服务器] [--port 端口] [--db-user 数据库用户 "
@@ -31,9 +36,9 @@ const Command kCommands[] = {
      "在已有的 PostgreSQL 数据库中建立主数据库的表并复制全部数据（网络运行）", run_serve},
 };
 
-const QStringList kValuedOptions = {"user", "password", "out",        "params", "png",
-                                    "demo", "seed",     "station",    "db",     "host",
-                                    "port", "db-user",  "db-password"};
+const QStringList kValuedOptions = {"user", "password", "out",         "params", "png",
+                                    "demo", "seed",     "station",     "db",     "host",
+                                    "port", "db-user",  "db-password", "server", "dsn"};
 
 void print_usage(QTextStream& stream) {
   stream << QStringLiteral(

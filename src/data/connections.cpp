@@ -118,4 +118,14 @@ bool submit_changes(DataState& state, Recordset& recordset) {
   return state.main_conn.factory->SubmitChanges(state.rds_dsn, recordset);
 }
 
+int server_outages(const DataState& state) {
+  if (!state.network_mode() || !state.main_conn.factory) return 0;
+  return state.main_conn.factory->outages();
+}
+
+bool server_reachable(DataState& state) {
+  if (!state.network_mode() || !state.main_conn.factory) return true;
+  return state.main_conn.factory->reachable(state.rds_dsn);
+}
+
 }  // namespace vemo

@@ -33,4 +33,9 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql);
 // changes to the server; in local mode Update has written them already.
 bool submit_changes(DataState& state, Recordset& recordset);
 
+// In network mode, how often so far the data server could not be reached; 0 locally.
+int server_outages(const DataState& state);
+// True locally; in network mode whether the data server answers now.
+bool server_reachable(DataState& state);
+
 }  // namespace vemo

@@ -104,6 +104,7 @@ bool PgConnection::ensure_open() {
     connect_as(false);
   }
   if (PQstatus(conn_) != CONNECTION_OK) {
+    ++outages_;
     log_skip(kWhere, QStringLiteral("connect to ") + address_.host + ' ' + address_.name, error_);
     return false;
   }
@@ -141,6 +142,8 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
     if (mode != PgExec::Read || PQstatus(conn_) == CONNECTION_OK) break;
     log_debug(kWhere, QStringLiteral("connection lost, reconnecting: ") + error_);
   }
+  // A statement the server refused is no outage; one that never reached it is.
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
   log_skip(kWhere, sql, error_);
   return nullptr;
 }

@@ -58,6 +58,8 @@ class PgConnection {
   PgResultPtr exec(const QString& sql, const QVariantList& parameters = {},
                    PgExec mode = PgExec::Write);
   QString error() const { return error_; }
+  // How often the server could not be reached or the connection was lost.
+  int outages() const { return outages_; }
 
   // The field type of a result column's type.
   FieldType field_type(unsigned type_oid) const;
@@ -74,6 +76,7 @@ class PgConnection {
   pg_conn* conn_ = nullptr;
   QString error_;
   unsigned citext_oid_ = 0;
+  int outages_ = 0;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;
 };

@@ -34,6 +34,7 @@ PgRdsFactory::PgRdsFactory(const QString& server, QString user, QString password
 
 PgConnection& PgRdsFactory::connection_for(const QString& dsn) {
   if (!connection_ || dsn != dsn_) {
+    if (connection_) earlier_outages_ += connection_->outages();
     PgAddress address = pg_address(server_, dsn);
     address.user = user_;
     address.password = password_;
@@ -87,6 +88,14 @@ bool PgRdsFactory::Execute(const QString& dsn, const QString& sql) {
   const QString translated = translate_sql(sql, &why, SqlTarget::Postgres);
   if (translated.isNull()) return false;
   return connection_for(dsn).exec(translated) != nullptr;
+}
+
+int PgRdsFactory::outages() const {
+  return earlier_outages_ + (connection_ ? connection_->outages() : 0);
+}
+
+bool PgRdsFactory::reachable(const QString& dsn) {
+  return connection_for(dsn).exec(QStringLiteral("select 1"), {}, PgExec::Read) != nullptr;
 }
 
 bool PgRdsFactory::SubmitChanges(const QString& dsn, Recordset& recordset) {

@@ -23,6 +23,8 @@ class PgRdsFactory final : public RdsFactory {
   std::unique_ptr<Recordset> Query(const QString& dsn, const QString& sql) override;
   bool SubmitChanges(const QString& dsn, Recordset& recordset) override;
   bool Execute(const QString& dsn, const QString& sql) override;
+  int outages() const override;
+  bool reachable(const QString& dsn) override;
 
  private:
   PgConnection& connection_for(const QString& dsn);
@@ -32,6 +34,7 @@ class PgRdsFactory final : public RdsFactory {
   QString server_, user_, password_;
   QString dsn_;
   std::shared_ptr<PgConnection> connection_;
+  int earlier_outages_ = 0;  // of connections replaced by a change of data-source name
 };
 
 }  // namespace vemo

@@ -222,7 +222,8 @@ bool PgRecordSource::write(PgConnection& connection, const Change& change,
 
 bool PgRecordSource::submit(PgConnection& connection) {
   if (pending_.empty()) return true;
-  if (!connection.exec(QStringLiteral("begin"))) return fail(connection.error());
+  // Nothing has been sent yet: a connection lost since the last statement is reopened.
+  if (!connection.exec(QStringLiteral("begin"), {}, PgExec::Read)) return fail(connection.error());
   QHash<qint64, qint64> assigned = assigned_;
   for (const Change& change : pending_) {
     if (!write(connection, change, &assigned)) {

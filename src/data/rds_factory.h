@@ -22,6 +22,14 @@ class RdsFactory {
     Query(dsn, sql);
     return true;
   }
+  // How often so far the server could not be reached (a connection refused or lost): a
+  // caller compares the count before and after its work to tell an outage from no data.
+  virtual int outages() const { return 0; }
+  // Asks the server whether it answers now.
+  virtual bool reachable(const QString& dsn) {
+    (void)dsn;
+    return true;
+  }
 };
 
 // What stands in while no server is configured: empty answers, nothing submitted.

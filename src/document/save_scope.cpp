@@ -1,6 +1,8 @@
 // Telling the clerk what the saves of one action could not write.
 #include "document/save_scope.h"
 
+#include "data/connections.h"
+#include "data/server_messages.h"
 #include "document/catalog.h"
 #include "platform/log.h"
 #include "reports/report_engine.h"
@@ -22,8 +24,29 @@ void reload_stored_page(Session& session, Sheet& sheet) {
   sheet.set_enable_events(events);
 }
 
+bool note_submitted(Session& session, Recordset& recordset) {
+  if (submit_changes(session, recordset)) return true;
+  session.save_outcome.submission_failed = true;
+  return false;
+}
+
+namespace {
+
+// What the server did not store stays on the page, marked unsaved with manual save ticked,
+// so that 手动存盘 writes it again.
+void keep_unsaved(Session& session) {
+  session.sheet_saved = false;
+  session.form1.Check2 = true;
+  session.form1.CommandButton1.visible = true;
+}
+
+}  // namespace
+
 SaveScope::SaveScope(Session& session, Sheet& sheet) : session_(session), sheet_(sheet) {
-  if (session_.save_outcome.depth == 0) session_.save_outcome.clear();
+  if (session_.save_outcome.depth == 0) {
+    session_.save_outcome.clear();
+    outages_at_start_ = server_outages(session_);
+  }
   ++session_.save_outcome.depth;
 }
 
@@ -32,6 +55,23 @@ SaveScope::~SaveScope() {
   SaveOutcome outcome = session_.save_outcome;
   outcome.refused_cells.removeDuplicates();
   session_.save_outcome.clear();
+  const bool outage = server_outages(session_) > outages_at_start_;
+  if (outage && outcome.told) {
+    // Reading the document failed and was told: the action stored nothing and changed
+    // nothing that a save could now write.
+    return;
+  }
+  // A permission look-up that could not reach the server refused nothing: an outage wins.
+  if (outage || (outcome.submission_failed && !outcome.permission_refused)) {
+    const QString number = read_page_ysth(session_, session_.main_conn, sheet_);
+    log_debug(QStringLiteral("save"),
+              sheet_.name() + ' ' + number + QStringLiteral(": not stored on the data server"));
+    session_.prompts->tell(outage ? server_unreachable_on_save(sheet_.name(), number)
+                                  : server_refused_save(sheet_.name(), number));
+    // Refused cells are named again when the retry writes the rest.
+    keep_unsaved(session_);
+    return;
+  }
   if (outcome.permission_refused) {
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": write refused"));
     if (!outcome.told) session_.prompts->tell(kWriteRefused);

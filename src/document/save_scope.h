@@ -24,7 +24,12 @@ class SaveScope {
  private:
   Session& session_;
   Sheet& sheet_;
+  int outages_at_start_ = 0;
 };
+
+// Records a network-mode write that did not reach the server's tables, told when the
+// action ends; true when it was stored (always in local mode).
+bool note_submitted(Session& session, Recordset& recordset);
 
 // Empties the page's output cells and fills them again from the database for the page key.
 void reload_stored_page(Session& session, Sheet& sheet);

@@ -67,20 +67,26 @@ PgServer::PgServer() {
             "--no-sync"})) {
     return;
   }
-  const QString server_options = "-k " + dir_.path() + " -p " + port_ +
-                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off";
-  if (!run({kBin + "pg_ctl", "-D", data, "-o", server_options, "-l",
-            dir_.filePath(QStringLiteral("server.log")), "-w", "start"})) {
-    return;
-  }
+  if (!start()) return;
   // Every connection of this test process and the commands it starts finds the port here.
   qputenv("PGPORT", port_.toUtf8());
   ok_ = true;
 }
 
+bool PgServer::start() {
+  const QString server_options = "-k " + dir_.path() + " -p " + port_ +
+                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off";
+  return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-o", server_options,
+              "-l", dir_.filePath(QStringLiteral("server.log")), "-w", "start"});
+}
+
+bool PgServer::stop() {
+  return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-m", "immediate", "-w",
+              "stop"});
+}
+
 PgServer::~PgServer() {
-  if (ok_)
-    run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-m", "immediate", "stop"});
+  if (ok_) stop();
 }
 
 bool PgServer::create_database(const QString& name) {

@@ -24,6 +24,10 @@ class PgServer {
   QString why() const { return why_; }
   QString socket_dir() const { return dir_.path(); }
   QString port() const { return port_; }
+  // Stops the server (connections drop) and starts it again on the same socket, as an
+  // outage between two statements of a clerk.
+  bool stop();
+  bool start();
   // Creates an empty database; false with why() on failure.
   bool create_database(const QString& name);
 

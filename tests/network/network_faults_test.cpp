@@ -1,0 +1,276 @@
+// What a clerk in network mode sees when the server goes away and comes back, and the
+// command-line tool working against the shared database: a served demo station on a real,
+// throwaway PostgreSQL server that the tests stop and start.
+#include "app/login.h"
+#include "app/user_list.h"
+#include "data/connections.h"
+#include "data/pg_rds_factory.h"
+#include "document/open_document.h"
+#include "document/page_save.h"
+#include "pg_server.h"
+#include "platform/recordset.h"
+#include "platform/sheet_events.h"
+#include "reports/report_engine.h"
+#include "sheet/page_events.h"
+#include "station/station_builder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vemo {
+namespace {
+
+const QString kDatabase = QStringLiteral("shared");
+// A second copy that no test edits: the reports compare with the untouched station.
+const QString kReportDatabase = QStringLiteral("reports");
+const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
+
+struct CliRun {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+CliRun run_cli(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral(VEMO_CLI), arguments);
+  process.waitForFinished(120000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The first line where two outputs differ, both versions.
+std::string first_difference(const QString& a, const QString& b) {
+  const QStringList left = a.split('\n');
+  const QStringList right = b.split('\n');
+  for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+    if (left.value(i) != right.value(i)) {
+      return QStringLiteral("line %1:\n%2\n%3")
+          .arg(i + 1)
+          .arg(left.value(i), right.value(i))
+          .toStdString();
+    }
+  }
+  return {};
+}
+
+bool texts_contain(const QStringList& texts, const QString& part) {
+  for (const QString& text : texts) {
+    if (text.contains(part)) return true;
+  }
+  return false;
+}
+
+class NetworkFaultsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (test::PgServer::binaries_missing()) return;
+    server_ = std::make_unique<test::PgServer>();
+    if (!server_->ok()) return;
+    StationSetup setup;
+    setup.demo_waybills = 24;
+    QString error;
+    if (!build_station(folder(), setup, &error)) {
+      ADD_FAILURE() << error.toStdString();
+      return;
+    }
+    for (const QString& database : {kDatabase, kReportDatabase}) {
+      if (!server_->create_database(database)) return;
+      const CliRun serve = run_cli(
+          QStringList{"serve", folder(), "--host", server_->socket_dir(), "--db", database} +
+          kAdmin);
+      if (serve.status != 0) ADD_FAILURE() << (serve.out + serve.err).toStdString();
+    }
+  }
+  static void TearDownTestSuite() {
+    server_.reset();
+    dir_.reset();
+  }
+
+  void SetUp() override {
+    if (test::PgServer::binaries_missing()) {
+      GTEST_SKIP() << "PostgreSQL 15 binaries (initdb, pg_ctl) are not installed";
+    }
+    ASSERT_TRUE(server_->ok()) << server_->why().toStdString();
+  }
+  void TearDown() override {
+    // A test that stopped the server leaves it running for the next one.
+    if (server_ && !server_rows("select 1").contains("1")) server_->start();
+  }
+
+  static QString folder() { return dir_->filePath(QStringLiteral("station")); }
+
+  static QStringList server_rows(const QString& sql) {
+    PgRdsFactory factory("http://" + server_->socket_dir());
+    auto rs = factory.Query("DSN=" + kDatabase, sql);
+    QStringList result;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
+      result << fields.join('|');
+    }
+    return result;
+  }
+
+  LoginInput network_login() const {
+    LoginInput input;
+    input.user_name = QStringLiteral("admin");
+    input.password = QStringLiteral("admin2026");
+    input.network_mode = true;
+    input.computer_name = server_->socket_dir();
+    input.dsn_name = kDatabase;
+    return input;
+  }
+
+  // A clerk logged in with 网络运行 and the waybill page open, per-cell saving.
+  struct Clerk {
+    Session session;
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+  };
+  std::unique_ptr<Clerk> clerk_on_waybill() const {
+    auto clerk = std::make_unique<Clerk>();
+    Session& session = clerk->session;
+    session.set_station_folder(folder());
+    if (!log_in(session, network_login()).succeeded) return nullptr;
+    session.set_conn = open_connection(session, session.set_db_path);
+    session.prompts = clerk->prompts;
+    UserList users;
+    if (!users.load(folder() + '/' + kUserListName)) return nullptr;
+    session.start_station = users.start_station();
+    connect_page_events(session, session.Spreadsheet1);
+    if (!open_document(session, kWaybillDocument)) return nullptr;
+    session.sheet_edit_mode = kEditGuardArmed;
+    session.Spreadsheet1.user_focus_in();
+    set_check2(session, false);
+    return clerk;
+  }
+
+  static void type(Session& session, const QString& address, const QString& text) {
+    Sheet& sheet = session.Spreadsheet1;
+    const CellPos pos = parse_area_address(address)->first();
+    sheet.user_select(*parse_area_address(address));
+    ASSERT_TRUE(sheet.user_begin_edit(pos)) << address.toStdString();
+    ASSERT_TRUE(sheet.user_edit(pos, text));
+    sheet.user_key(kKeyEnter);
+  }
+
+  static QString first_waybill() {
+    return server_rows("select ysth from yswtd1 order by ysth limit 1").value(0);
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> dir_ = std::make_unique<QTemporaryDir>();
+  static inline std::unique_ptr<test::PgServer> server_;
+};
+
+TEST_F(NetworkFaultsTest, AnEditMadeWhileTheServerIsDownIsToldKeptUnsavedAndLandsOnRetry) {
+  const QString number = first_waybill();
+  ASSERT_FALSE(number.isEmpty());
+  auto clerk = clerk_on_waybill();
+  ASSERT_TRUE(clerk);
+  Session& session = clerk->session;
+  type(session, "M2", number);
+  ASSERT_EQ(session.Spreadsheet1.range("M2").text(), number);
+  clerk->prompts->clear_shown();
+
+  // The server goes away between loading and saving: the edit is told, not lost.
+  ASSERT_TRUE(server_->stop()) << server_->why().toStdString();
+  type(session, "D20", QStringLiteral("断网时的备注"));
+  const QStringList told = clerk->prompts->texts();
+  EXPECT_TRUE(texts_contain(told, QStringLiteral("无法连接数据服务器")))
+      << told.join('\n').toStdString();
+  EXPECT_TRUE(texts_contain(told, kWaybillDocument + ' ' + number))
+      << told.join('\n').toStdString();
+  EXPECT_FALSE(session.sheet_saved);
+  EXPECT_TRUE(session.form1.Check2);
+  EXPECT_EQ(session.Spreadsheet1.range("D20").text(), QStringLiteral("断网时的备注"));
+
+  // A manual save while it is still down is told again and stays unsaved.
+  clerk->prompts->clear_shown();
+  save_page(session, session.main_conn, session.Spreadsheet1);
+  EXPECT_TRUE(texts_contain(clerk->prompts->texts(), QStringLiteral("无法连接数据服务器")));
+  EXPECT_FALSE(session.sheet_saved);
+
+  // Back up: 手动存盘 stores what the page shows.
+  ASSERT_TRUE(server_->start()) << server_->why().toStdString();
+  clerk->prompts->clear_shown();
+  save_page(session, session.main_conn, session.Spreadsheet1);
+  EXPECT_TRUE(clerk->prompts->texts().isEmpty())
+      << clerk->prompts->texts().join('\n').toStdString();
+  EXPECT_TRUE(session.sheet_saved);
+  EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
+            QStringList{QStringLiteral("断网时的备注")});
+}
+
+TEST_F(NetworkFaultsTest, AnOutageIsNeitherAWrongPasswordNorAMissingWaybill) {
+  const QString number = first_waybill();
+  auto clerk = clerk_on_waybill();
+  ASSERT_TRUE(clerk);
+  Session& session = clerk->session;
+  type(session, "M2", number);
+  const QString shipper = session.Spreadsheet1.range("D6:H6").text();
+  ASSERT_FALSE(shipper.isEmpty());
+  const QString other = server_rows("select ysth from yswtd1 order by ysth desc limit 1").value(0);
+  ASSERT_NE(other, number);
+
+  ASSERT_TRUE(server_->stop()) << server_->why().toStdString();
+  Session refused;
+  refused.set_station_folder(folder());
+  const LoginOutcome login = log_in(refused, network_login());
+  EXPECT_FALSE(login.succeeded);
+  EXPECT_NE(login.message, kLoginRefused);
+  EXPECT_TRUE(login.message.contains(QStringLiteral("无法连接数据服务器")))
+      << login.message.toStdString();
+  EXPECT_TRUE(login.message.contains(server_->socket_dir())) << login.message.toStdString();
+  EXPECT_TRUE(login.message.contains(kDatabase)) << login.message.toStdString();
+
+  // Looking up another number: told, the page keeps what it shows, nothing offered.
+  clerk->prompts->clear_shown();
+  type(session, "M2", other);
+  const QStringList told = clerk->prompts->texts();
+  EXPECT_TRUE(texts_contain(told, QStringLiteral("无法连接数据服务器")))
+      << told.join('\n').toStdString();
+  EXPECT_FALSE(texts_contain(told, kWaybillNotFound.trimmed())) << told.join('\n').toStdString();
+  EXPECT_FALSE(texts_contain(told, QStringLiteral("增加"))) << told.join('\n').toStdString();
+  EXPECT_EQ(session.Spreadsheet1.range("D6:H6").text(), shipper);
+  EXPECT_EQ(session.Spreadsheet1.range("M2").text(), number);
+
+  ASSERT_TRUE(server_->start()) << server_->why().toStdString();
+  EXPECT_TRUE(log_in(refused, network_login()).succeeded);
+  // Nothing was created while it was down.
+  EXPECT_EQ(server_rows("select count(*) from yswtd1 where ysth = '" + other + "'"),
+            QStringList{"1"});
+}
+
+TEST_F(NetworkFaultsTest, CliReportsOnTheServerEqualTheLocalOnes) {
+  const QString golden = QStringLiteral(VEMO_STATION_GOLDEN) + QStringLiteral("/params.tsv");
+  QFile list(golden);
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 1);
+  const QStringList network = {"--server", server_->socket_dir(), "--dsn", kReportDatabase};
+  for (const QString& line : lines.mid(1)) {
+    const QStringList columns = line.split('\t');
+    ASSERT_EQ(columns.size(), 2) << line.toStdString();
+    const QStringList report = {"report", folder(), columns[0], columns[1]};
+    const CliRun local = run_cli(report + kAdmin);
+    const CliRun remote = run_cli(report + kAdmin + network);
+    ASSERT_EQ(local.status, 0) << (columns[0] + local.err).toStdString();
+    ASSERT_EQ(remote.status, 0) << (columns[0] + remote.err).toStdString();
+    EXPECT_FALSE(local.out.trimmed().isEmpty()) << columns[0].toStdString();
+    EXPECT_TRUE(remote.out == local.out)
+        << columns[0].toStdString() << ' ' << first_difference(remote.out, local.out);
+  }
+  // A wrong password is refused on the server as locally.
+  const CliRun refused =
+      run_cli(QStringList{"login", folder(), "--user", "admin", "--password", "wrong"} + network);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains(kLoginRefused)) << refused.err.toStdString();
+}
+
+}  // namespace
+}  // namespace vemo
