@@ -120,6 +120,7 @@ bool PgConnection::ensure_open() {
 }
 
 PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameters, PgExec mode) {
+  error_state_.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (mode == PgExec::InTransaction && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) {
       error_ = QStringLiteral("connection lost inside a transaction");
@@ -139,6 +140,7 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
     const ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
     error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    error_state_ = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
     if (mode != PgExec::Read || PQstatus(conn_) == CONNECTION_OK) break;
     log_debug(kWhere, QStringLiteral("connection lost, reconnecting: ") + error_);
   }

@@ -140,6 +140,7 @@ QString server_table_ddl(const QString& sqlite_create) {
   columns << sql_identifier(kServerRowKey) +
                  QStringLiteral(" bigint generated always as identity ") +
                  (primary ? QStringLiteral("unique") : QStringLiteral("primary key"));
+  columns << sql_identifier(kServerChangeCounter) + QStringLiteral(" bigint not null default 0");
   return "create table " + server_name(m.captured(1)) + " (" + columns.join(", ") + ')';
 }
 
@@ -158,6 +159,15 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
   }
   if (!server.exec(QStringLiteral("create extension if not exists citext"), {},
                    PgExec::InTransaction)) {
+    return fail(server, error, server.error());
+  }
+  // Every update of a row raises its change counter, whoever writes it.
+  if (!server.exec(QStringLiteral("create or replace function vemo_count_change() returns trigger "
+                                  "language plpgsql as $$ begin new.") +
+                       sql_identifier(kServerChangeCounter) + QStringLiteral(" := old.") +
+                       sql_identifier(kServerChangeCounter) +
+                       QStringLiteral(" + 1; return new; end $$"),
+                   {}, PgExec::InTransaction)) {
     return fail(server, error, server.error());
   }
   // Tables come first ("table" sorts after "index" descending), then their indexes.
@@ -179,6 +189,11 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
       return fail(server, error, name + ": " + server.error());
     }
     if (schema->Text(QStringLiteral("type")) != QLatin1String("table")) continue;
+    if (!server.exec("create trigger vemo_count_change before update on " + server_name(name) +
+                         " for each row execute function vemo_count_change()",
+                     {}, PgExec::InTransaction)) {
+      return fail(server, error, name + ": " + server.error());
+    }
     if (!copy_rows(local, server, name, &result->rows, error)) return fail(server, error, *error);
   }
   // Identity columns continue after the copied keys.

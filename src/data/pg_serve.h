@@ -16,7 +16,8 @@ struct ServeResult {
 // The PostgreSQL form of one SQLite CREATE TABLE: text columns declared COLLATE NOCASE
 // become citext (case-insensitive comparison, LIKE included), other text stays text (the
 // password compares exactly), INTEGER PRIMARY KEY becomes an identity column, and every
-// table gets the hidden row key kServerRowKey. Names are lower-cased, as PostgreSQL folds
+// table gets the hidden row key kServerRowKey and the change counter kServerChangeCounter
+// (raised by a trigger that serve_main_database puts on every table). Names are lower-cased, as PostgreSQL folds
 // the unquoted names of the stored SQL. Empty when the text is not a CREATE TABLE.
 QString server_table_ddl(const QString& sqlite_create);
 

@@ -24,9 +24,22 @@ void reload_stored_page(Session& session, Sheet& sheet) {
   sheet.set_enable_events(events);
 }
 
+QString changed_elsewhere_message(const QString& document, const QString& number) {
+  return QStringLiteral("另一站点在你读取后修改了 ") + document + ' ' + number +
+         QStringLiteral("，你的修改没有存盘。页面已重新读取为已存内容，请核对后再修改。");
+}
+
+QString created_elsewhere_message(const QString& document, const QString& number) {
+  return document + ' ' + number +
+         QStringLiteral(" 已由另一站点建立，没有另建记录。页面已读取已存的记录，请核对后再修改。");
+}
+
 bool note_submitted(Session& session, Recordset& recordset) {
+  if (session.save_outcome.submit_failure != SubmitFailure::None) return false;
   if (submit_changes(session, recordset)) return true;
-  session.save_outcome.submission_failed = true;
+  const SubmitFailure failure = last_submit_failure(session);
+  session.save_outcome.submit_failure =
+      failure == SubmitFailure::None ? SubmitFailure::Refused : failure;
   return false;
 }
 
@@ -55,22 +68,43 @@ SaveScope::~SaveScope() {
   SaveOutcome outcome = session_.save_outcome;
   outcome.refused_cells.removeDuplicates();
   session_.save_outcome.clear();
-  const bool outage = server_outages(session_) > outages_at_start_;
-  if (outage && outcome.told) {
+  const SubmitFailure failure = server_outages(session_) > outages_at_start_
+                                    ? SubmitFailure::Unreachable
+                                    : outcome.submit_failure;
+  if (failure == SubmitFailure::Unreachable && outcome.told) {
     // Reading the document failed and was told: the action stored nothing and changed
     // nothing that a save could now write.
     return;
   }
-  // A permission look-up that could not reach the server refused nothing: an outage wins.
-  if (outage || (outcome.submission_failed && !outcome.permission_refused)) {
-    const QString number = read_page_ysth(session_, session_.main_conn, sheet_);
-    log_debug(QStringLiteral("save"),
-              sheet_.name() + ' ' + number + QStringLiteral(": not stored on the data server"));
-    session_.prompts->tell(outage ? server_unreachable_on_save(sheet_.name(), number)
-                                  : server_refused_save(sheet_.name(), number));
-    // Refused cells are named again when the retry writes the rest.
-    keep_unsaved(session_);
-    return;
+  const QString number = failure == SubmitFailure::None
+                             ? QString()
+                             : read_page_ysth(session_, session_.main_conn, sheet_);
+  switch (failure) {
+    case SubmitFailure::None:
+      break;
+    case SubmitFailure::ChangedElsewhere:
+    case SubmitFailure::Duplicate:
+      // Nothing of the page is kept over what another station stored.
+      log_debug(QStringLiteral("save"), sheet_.name() + ' ' + number +
+                                            QStringLiteral(": another station wrote first"));
+      session_.prompts->tell(failure == SubmitFailure::Duplicate
+                                 ? created_elsewhere_message(sheet_.name(), number)
+                                 : changed_elsewhere_message(sheet_.name(), number));
+      reload_stored_page(session_, sheet_);
+      session_.sheet_saved = true;
+      return;
+    case SubmitFailure::Unreachable:
+    case SubmitFailure::Refused:
+      // A permission look-up that could not reach the server refused nothing: an outage wins.
+      if (failure == SubmitFailure::Refused && outcome.permission_refused) break;
+      log_debug(QStringLiteral("save"), sheet_.name() + ' ' + number +
+                                            QStringLiteral(": not stored on the data server"));
+      session_.prompts->tell(failure == SubmitFailure::Unreachable
+                                 ? server_unreachable_on_save(sheet_.name(), number)
+                                 : server_refused_save(sheet_.name(), number));
+      // Refused cells are named again when the retry writes the rest.
+      keep_unsaved(session_);
+      return;
   }
   if (outcome.permission_refused) {
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": write refused"));

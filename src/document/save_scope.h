@@ -7,6 +7,10 @@
 
 namespace vemo {
 
+// Another station's change or record got there first: the page shows what is stored.
+QString changed_elsewhere_message(const QString& document, const QString& number);
+QString created_elsewhere_message(const QString& document, const QString& number);
+
 inline const QString kWriteRefused = QStringLiteral(
     "没有修改权限（只读用户，或运单已确认后只有管理员可以修改），修改未存盘，页面已恢复为已存内容"
     "。");
@@ -27,8 +31,9 @@ class SaveScope {
   int outages_at_start_ = 0;
 };
 
-// Records a network-mode write that did not reach the server's tables, told when the
-// action ends; true when it was stored (always in local mode).
+// Sends a network-mode write to the server and records a failure, told when the action
+// ends; true when it was stored (always in local mode). Once a write of the action failed,
+// the later ones are not sent.
 bool note_submitted(Session& session, Recordset& recordset);
 
 // Empties the page's output cells and fills them again from the database for the page key.

@@ -1,6 +1,8 @@
 // What the saves of one clerk's action could not write, told once when the action ends.
 #pragma once
 
+#include "data/rds_factory.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,9 @@ struct SaveOutcome {
   bool permission_refused = false;
   // Cells whose value the column cannot take ("E11：abc"); the rest of the record was written.
   QStringList refused_cells;
-  // A write that reached the network-mode server's submit and was not stored there.
-  bool submission_failed = false;
+  // Why a network-mode write was not stored on the server; after the first such failure the
+  // action's later writes are not sent, so that a refused document is not half written.
+  SubmitFailure submit_failure = SubmitFailure::None;
   // A message already told during the action that explains why nothing was written.
   bool told = false;
   // Nested saves of one action (a page save inside a commit) report once, at the outermost end.
@@ -20,7 +23,7 @@ struct SaveOutcome {
 
   void clear() { *this = SaveOutcome{}; }
   bool empty() const {
-    return !permission_refused && !submission_failed && refused_cells.isEmpty();
+    return !permission_refused && submit_failure == SubmitFailure::None && refused_cells.isEmpty();
   }
 };
 

@@ -2,10 +2,12 @@
 // command-line tool working against the shared database: a served demo station on a real,
 // throwaway PostgreSQL server that the tests stop and start.
 #include "app/login.h"
+#include "app/user_admin.h"
 #include "app/user_list.h"
 #include "data/connections.h"
 #include "data/pg_rds_factory.h"
 #include "document/open_document.h"
+#include "document/cell_save.h"
 #include "document/page_save.h"
 #include "pg_server.h"
 #include "platform/recordset.h"
@@ -65,6 +67,23 @@ bool texts_contain(const QStringList& texts, const QString& part) {
   }
   return false;
 }
+
+// Answers questions Yes; the new-number question first lets another station act, as when
+// the clerk waits at the question.
+class WaitingPrompts final : public Prompts {
+ public:
+  PromptAnswer ask(const Prompt& prompt) override {
+    texts << prompt.text;
+    if (prompt.text.startsWith(kNewWaybillQuestion) && meanwhile) {
+      auto act = std::move(meanwhile);
+      meanwhile = nullptr;
+      act();
+    }
+    return PromptAnswer::Yes;
+  }
+  std::function<void()> meanwhile;
+  QStringList texts;
+};
 
 class NetworkFaultsTest : public ::testing::Test {
  protected:
@@ -132,13 +151,13 @@ class NetworkFaultsTest : public ::testing::Test {
     Session session;
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
   };
-  std::unique_ptr<Clerk> clerk_on_waybill() const {
+  std::unique_ptr<Clerk> clerk_on_waybill(std::shared_ptr<Prompts> prompts = nullptr) const {
     auto clerk = std::make_unique<Clerk>();
     Session& session = clerk->session;
     session.set_station_folder(folder());
     if (!log_in(session, network_login()).succeeded) return nullptr;
     session.set_conn = open_connection(session, session.set_db_path);
-    session.prompts = clerk->prompts;
+    session.prompts = prompts ? prompts : clerk->prompts;
     UserList users;
     if (!users.load(folder() + '/' + kUserListName)) return nullptr;
     session.start_station = users.start_station();
@@ -244,6 +263,126 @@ TEST_F(NetworkFaultsTest, AnOutageIsNeitherAWrongPasswordNorAMissingWaybill) {
   // Nothing was created while it was down.
   EXPECT_EQ(server_rows("select count(*) from yswtd1 where ysth = '" + other + "'"),
             QStringList{"1"});
+}
+
+TEST_F(NetworkFaultsTest, AStaleWriteIsRefusedAndThePageShowsTheOtherStationsChange) {
+  const QStringList numbers = server_rows("select ysth from yswtd1 order by ysth limit 3 offset 1");
+  ASSERT_EQ(numbers.size(), 3);
+  // Which clerk saves first; the other saves from its older page. The last case saves the
+  // older page as a whole with 手动存盘.
+  const struct {
+    bool a_first;
+    bool whole_page;
+  } cases[] = {{true, false}, {false, false}, {true, true}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const QString number = numbers[qsizetype(i)];
+    SCOPED_TRACE(number.toStdString());
+    auto a = clerk_on_waybill();
+    auto b = clerk_on_waybill();
+    ASSERT_TRUE(a && b);
+    type(a->session, "M2", number);
+    type(b->session, "M2", number);
+    Clerk& first = cases[i].a_first ? *a : *b;
+    Clerk& second = cases[i].a_first ? *b : *a;
+    const QString driver_before =
+        server_rows("select sj from yswtd1 where ysth = '" + number + "'").value(0);
+
+    if (cases[i].whole_page) set_check2(second.session, true);
+    type(first.session, "D20", QStringLiteral("先存的备注"));
+    EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
+              QStringList{QStringLiteral("先存的备注")});
+    second.prompts->clear_shown();
+    type(second.session, "L19:M19", QStringLiteral("后存的司机"));
+    if (cases[i].whole_page) {
+      EXPECT_TRUE(second.prompts->texts().isEmpty());
+      save_page(second.session, second.session.main_conn, second.session.Spreadsheet1);
+    }
+    const QStringList told = second.prompts->texts();
+    EXPECT_TRUE(texts_contain(told, QStringLiteral("另一站点"))) << told.join('\n').toStdString();
+    // Refused as a whole: the first station's remark stays, nothing of the older page lands,
+    // and the page shows what is stored.
+    EXPECT_EQ(server_rows("select bz, sj from yswtd1 where ysth = '" + number + "'"),
+              QStringList{QStringLiteral("先存的备注|") + driver_before});
+    EXPECT_EQ(second.session.Spreadsheet1.range("D20:M20").text(), QStringLiteral("先存的备注"));
+    EXPECT_EQ(second.session.Spreadsheet1.range("L19:M19").text(), driver_before);
+    EXPECT_TRUE(second.session.sheet_saved);
+
+    // Typed again on the fresh page it lands beside the other station's remark.
+    set_check2(second.session, false);
+    second.prompts->clear_shown();
+    type(second.session, "L19:M19", QStringLiteral("后存的司机"));
+    EXPECT_TRUE(second.prompts->texts().isEmpty()) << second.prompts->texts().join('\n').toStdString();
+    EXPECT_EQ(server_rows("select bz, sj from yswtd1 where ysth = '" + number + "'"),
+              QStringList{QStringLiteral("先存的备注|后存的司机")});
+  }
+}
+
+TEST_F(NetworkFaultsTest, ANumberCreatedMeanwhileElsewhereIsOpenedNotCreatedTwice) {
+  const QString number = QStringLiteral("DUP0001");
+  auto waiting = std::make_shared<WaitingPrompts>();
+  auto a = clerk_on_waybill(waiting);
+  auto b = clerk_on_waybill();
+  ASSERT_TRUE(a && b);
+  // A types the new number and waits at the question; B saves the same number meanwhile.
+  waiting->meanwhile = [&] {
+    b->prompts->push(PromptAnswer::Yes);
+    type(b->session, "M2", number);
+    type(b->session, "D20", QStringLiteral("乙站建立"));
+  };
+  type(a->session, "M2", number);
+  EXPECT_TRUE(waiting->meanwhile == nullptr);
+  EXPECT_TRUE(texts_contain(waiting->texts, QStringLiteral("另一站点建立")))
+      << waiting->texts.join('\n').toStdString();
+  EXPECT_EQ(server_rows("select count(*) from yswtd1 where ysth = '" + number + "'"),
+            QStringList{"1"});
+  // A now shows B's record and edits it.
+  EXPECT_EQ(a->session.Spreadsheet1.range("D20:M20").text(), QStringLiteral("乙站建立"));
+  type(a->session, "L19:M19", QStringLiteral("甲站司机"));
+  EXPECT_EQ(server_rows("select bz, sj from yswtd1 where ysth = '" + number + "'"),
+            QStringList{QStringLiteral("乙站建立|甲站司机")});
+}
+
+TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
+  auto clerk = clerk_on_waybill();
+  ASSERT_TRUE(clerk);
+  Session& session = clerk->session;
+  ASSERT_TRUE(admin_log_in(session, AdminTable::Users, "admin", "admin2026").succeeded);
+  const QString remark_before =
+      server_rows(QStringLiteral("select bz from ws_gxq where username = 'admin'")).value(0);
+  // In the grid: 张丽 deleted, 王强 renamed, a new user added.
+  DbConn local = open_jet_connection(session, session.main_db_path);
+  for (const QString& sql : {QStringLiteral("delete from ws_gxq where username = '张丽'"),
+                             QStringLiteral("update ws_gxq set username = '王刚' where username = "
+                                            "'王强'"),
+                             QStringLiteral("insert into ws_gxq (username, userright, fw_b1, mm) "
+                                            "values ('赵敏', 'W', 'ALL', 'zm1')")}) {
+    ASSERT_TRUE(local.jet->execute(sql)) << sql.toStdString();
+  }
+  local.jet.reset();
+  on_grid_window_closed(session, "ws_gxq");
+  EXPECT_TRUE(clerk->prompts->texts().isEmpty()) << clerk->prompts->texts().join('\n').toStdString();
+  EXPECT_EQ(server_rows(QStringLiteral("select username, mm, bz from ws_gxq order by username")),
+            (QStringList{"admin|admin2026|" + remark_before, QStringLiteral("王刚|wq2026|财务查询（演示）"),
+                         QStringLiteral("赵敏|zm1|")}));
+  // Whom the grid shows logs in on the server; whom it deleted does not.
+  const auto can_log_in = [&](const QString& user, const QString& password) {
+    Session other;
+    other.set_station_folder(folder());
+    LoginInput input = network_login();
+    input.user_name = user;
+    input.password = password;
+    return log_in(other, input).succeeded;
+  };
+  EXPECT_TRUE(can_log_in(QStringLiteral("赵敏"), "zm1"));
+  EXPECT_TRUE(can_log_in(QStringLiteral("王刚"), "wq2026"));
+  EXPECT_FALSE(can_log_in(QStringLiteral("张丽"), "zl2026"));
+
+  // With the server unreachable the grid's users are not sent, and the clerk is told.
+  ASSERT_TRUE(server_->stop());
+  on_grid_window_closed(session, "ws_gxq");
+  EXPECT_TRUE(clerk->prompts->texts().contains(kUsersNotMirrored));
+  ASSERT_TRUE(server_->start());
+  EXPECT_TRUE(can_log_in(QStringLiteral("赵敏"), "zm1"));
 }
 
 TEST_F(NetworkFaultsTest, CliReportsOnTheServerEqualTheLocalOnes) {
