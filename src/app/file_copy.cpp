@@ -1,18 +1,21 @@
 // Whole-file copies through a temporary file and a rename.
 #include "app/file_copy.h"
 
+#include "platform/durable_file.h"
+#include "platform/fault_point.h"
 #include "platform/log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vemo {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-FileCopy failed(const QString& source, const QString& target, const QString& why) {
+FileCopy failed(const QString& source, const QString& target, const QString& why,
+                const QString& temp = QString()) {
+  if (!temp.isEmpty()) QFile::remove(temp);
   log_skip(QStringLiteral("file copy"), source + QStringLiteral(" -> ") + target, why);
   return FileCopy::Failed;
 }
@@ -26,20 +29,23 @@ FileCopy copy_file_over(const QString& source, const QString& target) {
   }
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return failed(source, target, in.errorString());
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return failed(source, target, out.errorString());
+  // The temporary file holds the bytes as they lie in the source: a scrambled file stays
+  // scrambled on its way.
+  const QString temp = temp_path_for(target);
+  QFile out(temp);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    return failed(source, target, out.errorString());
+  }
   while (!in.atEnd()) {
     const QByteArray chunk = in.read(kChunk);
-    if (chunk.isEmpty()) {
-      out.cancelWriting();
-      return failed(source, target, in.errorString());
-    }
-    if (out.write(chunk) != chunk.size()) {
-      out.cancelWriting();
-      return failed(source, target, out.errorString());
-    }
+    if (chunk.isEmpty()) return failed(source, target, in.errorString(), temp);
+    if (out.write(chunk) != chunk.size()) return failed(source, target, out.errorString(), temp);
   }
-  if (!out.commit()) return failed(source, target, out.errorString());
+  if (!out.flush()) return failed(source, target, out.errorString(), temp);
+  out.close();
+  fault_point("copy.written");
+  QString why;
+  if (!replace_file(temp, target, &why)) return failed(source, target, why, temp);
   return FileCopy::Copied;
 }
 

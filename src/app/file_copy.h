@@ -12,7 +12,8 @@ enum class FileCopy {
 };
 
 // A byte-for-byte copy of the file as it lies on disk. The bytes go to a temporary file
-// beside the target, which replaces the target only once it is complete. Failures are logged.
+// beside the target, which replaces the target (fsync, rename, fsync of the folder) only
+// once it is complete. Failures are logged.
 FileCopy copy_file_over(const QString& source, const QString& target);
 
 }  // namespace vemo

@@ -1,12 +1,18 @@
 // Log-in logic.
 #include "app/login.h"
 
+#include "app/schema_upgrade.h"
 #include "data/compaction.h"
 #include "data/connections.h"
+#include "data/database_check.h"
+#include "data/recovery.h"
 #include "data/scramble.h"
 #include "data/server_messages.h"
+#include "data/station_lock.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
+
+#include <QFileInfo>
 
 namespace vemo {
 namespace {
@@ -23,15 +29,32 @@ struct RoleRights {
 
 const RoleRights* rights_for(const QString& role) {
   static const RoleRights table[] = {
-      {"TQ", "W", true, {"user_gl", "qr_mxb"}, {}},
-      {"ADMIN", "W", false, {"user_gl", "qr_mxb"}, {}},
-      {"W", "W", false, {}, {"user_gl", "qr_mxb"}},
-      {"R", "R", false, {}, {"user_gl", "preprint", "pj_print", "qr_mxb", "queren"}},
+      // Restoring a backup (setbak) replaces the main database: administrators only.
+      {"TQ", "W", true, {"user_gl", "qr_mxb", "setbak"}, {}},
+      {"ADMIN", "W", false, {"user_gl", "qr_mxb", "setbak"}, {}},
+      {"W", "W", false, {}, {"user_gl", "qr_mxb", "setbak"}},
+      {"R", "R", false, {}, {"user_gl", "preprint", "pj_print", "qr_mxb", "queren", "setbak"}},
   };
   for (const auto& entry : table) {
     if (role.toUpper() == QLatin1String(entry.role)) return &entry;
   }
   return nullptr;
+}
+
+LoginOutcome refused(const QString& message) {
+  LoginOutcome outcome;
+  outcome.message = message;
+  outcome.title = kLoginTitle;
+  return outcome;
+}
+
+// The station is held shared for as long as the session lives, so that no other process
+// replaces its files underneath it.
+bool hold(Session& session, QString* why) {
+  const QString folder = QFileInfo(session.main_db_path).absolutePath();
+  if (session.station_hold && session.station_hold->folder() == folder) return true;
+  session.station_hold = hold_station(folder, why);
+  return session.station_hold != nullptr;
 }
 
 }  // namespace
@@ -66,8 +89,16 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
   session.dev_marker = pass_phrase ? kDeveloperMarker : kNormalMarker;
   session.user_right = QStringLiteral("R");
 
+  QString why;
+  if (!hold(session, &why)) return refused(why);
+  QStringList notices = recover_station(QFileInfo(session.main_db_path).absolutePath());
+
   sync_db_scramble(session, kNormalMarker);
-  if (input.compact && !input.network_mode) compact_main_db(session);
+  if (input.compact && !input.network_mode) {
+    session.main_conn = DbConn{};
+    const CompactOutcome compacted = compact_main_db(session, input.compact_progress);
+    if (compacted.result == CompactResult::Failed) notices << compacted.message;
+  }
 
   QString role = lookup_user_right(session, input.user_name, input.password);
   session.user_role = role;
@@ -76,17 +107,38 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
     session.user_role = QStringLiteral("ADMIN");
   }
 
-  LoginOutcome outcome;
   const RoleRights* rights = rights_for(role);
   if (rights == nullptr) {
     log_debug(QStringLiteral("login"), QStringLiteral("refused for ") + input.user_name);
-    // An unreachable server is no wrong password.
-    outcome.message = server_reachable(session)
-                          ? kLoginRefused
-                          : server_unreachable_at_login(session.rds_server, session.rds_dsn);
-    outcome.title = kLoginTitle;
+    LoginOutcome outcome = refused(kLoginRefused);
+    // A main database that cannot be read is named, not disguised as a wrong password; nor
+    // is an unreachable data server.
+    if (!input.network_mode) {
+      const DatabaseCheck main = check_database_file(session.main_db_path, CheckDepth::Open);
+      if (!main.ok()) {
+        log_skip(QStringLiteral("login"), session.main_db_path, main.detail);
+        outcome.message = database_problem_message(session.main_db_path, main.problem);
+      }
+    } else if (!server_reachable(session)) {
+      outcome.message = server_unreachable_at_login(session.rds_server, session.rds_dsn);
+    }
+    outcome.notices = notices;
     return outcome;
   }
+  const DatabaseCheck settings = check_database_file(session.set_db_path, CheckDepth::Open);
+  if (!settings.ok()) {
+    log_skip(QStringLiteral("login"), session.set_db_path, settings.detail);
+    notices << database_problem_message(session.set_db_path, settings.problem);
+  }
+  const bool administrator = rights->developer || role.toUpper() == QLatin1String("ADMIN");
+  const QString upgrade = bring_schema_up_to_date(session, administrator, &notices);
+  if (!upgrade.isEmpty()) {
+    LoginOutcome outcome = refused(upgrade);
+    outcome.notices = notices;
+    return outcome;
+  }
+  LoginOutcome outcome;
+  outcome.notices = notices;
   session.user_right = QString::fromLatin1(rights->right);
   session.dev_marker = rights->developer ? kDeveloperMarker : kNormalMarker;
   if (rights->developer) sync_db_scramble(session, session.dev_marker);

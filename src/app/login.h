@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vemo {
 
 inline const QString kDeveloperPassPhrase = QStringLiteral("kelp591");
@@ -20,6 +22,8 @@ struct LoginInput {
   bool compact = false;       // CheckBox1 对数据库进行压缩 (disabled in network mode)
   QString computer_name;      // Text1
   QString dsn_name = QStringLiteral("vkr");  // Text2
+  // Percent done of a compaction, for a progress display.
+  std::function<void(int)> compact_progress;
 };
 
 struct LoginOutcome {
@@ -28,6 +32,9 @@ struct LoginOutcome {
   QString title;
   QStringList menus_enabled;
   QStringList menus_disabled;
+  // What the clerk is told besides: recovered leftovers, a failed compaction, a damaged
+  // settings database, a schema upgrade. Shown after the log-in, success or not.
+  QStringList notices;
 };
 
 // The user's userright, or "exit" when no row matches; sets user_scope from fw_b1..3.

@@ -1,7 +1,7 @@
 // The departure station and the choice of a backup to restore.
 #include "app/settings.h"
 
-#include "app/file_copy.h"
+#include "app/backup_restore.h"
 #include "app/shutdown.h"
 #include "data/connections.h"
 #include "data/scramble.h"
@@ -18,41 +18,20 @@ namespace {
 
 const QString kWhere = QStringLiteral("backup restore");
 
-// The backup an item names by its last character; 0 when it names none.
+// The backup an item names by its last character; -1 when it names none.
 int backup_number(const QString& item) {
-  // Only 1 … 4: any other character would reach a file that is not a backup (澜川x.mdb is
-  // the compaction copy, an empty number the main file itself).
-  if (item.isEmpty()) return 0;
+  // Only 0 … 4: any other character would reach a file that is not a backup (澜川x.mdb is
+  // the compaction copy). 0 is the file the last restore replaced.
+  if (item.isEmpty()) return -1;
   const int n = item.back().digitValue();
-  return n >= 1 && n <= kBackupGenerations ? n : 0;
+  return n >= 0 && n <= kBackupGenerations ? n : -1;
 }
 
 QString backup_item(const QFileInfo& file, int n) {
   const QDateTime made = file.lastModified();
-  return date_text(made.date()) + ' ' + made.time().toString(QStringLiteral("HH:mm")) +
-         QStringLiteral(" 备份") + number_text(n);
-}
-
-// A journal left beside the main file belongs to the file that was replaced; played into
-// the restored file it would damage it.
-void drop_stale_journal(const QString& main) {
-  const QString journal = main + QStringLiteral("-journal");
-  if (QFile::exists(journal) && !QFile::remove(journal))
-    log_skip(kWhere, QStringLiteral("removing ") + journal, QStringLiteral("cannot remove it"));
-}
-
-bool restore_backup(Session& session, const QString& item) {
-  const int n = backup_number(item);
-  if (n == 0) {
-    log_skip(kWhere, item, QStringLiteral("names no backup"));
-    return false;
-  }
-  const QString main = backup_path(session, 0);
-  if (copy_file_over(backup_path(session, n), main) != FileCopy::Copied) return false;
-  drop_stale_journal(main);
-  // A backup made in the other mode comes in the other form.
-  sync_file_scramble(session.dev_marker, main);
-  return true;
+  const QString what = n == 0 ? QStringLiteral(" 恢复前的主数据库") : QStringLiteral(" 备份");
+  return date_text(made.date()) + ' ' + made.time().toString(QStringLiteral("HH:mm")) + what +
+         number_text(n);
 }
 
 }  // namespace
@@ -64,22 +43,42 @@ QString restore_question(const QString& item) {
 void show_backup_choice(Session& session) {
   ListBoxModel& list = session.form1.List2;
   list.clear();
+  if (!is_restore_allowed(session)) {
+    session.prompts->tell(kRestoreAdminsOnly, kRestoreTitle, PromptIcon::Exclamation);
+    return;
+  }
   for (int n = 1; n <= kBackupGenerations; ++n) {
     const QFileInfo file(backup_path(session, n));
     if (file.isFile()) list.items << backup_item(file, n);
   }
+  const QFileInfo kept(kept_main_path(session, 1));
+  if (kept.isFile()) list.items << backup_item(kept, 0);
   list.visible = true;
 }
 
 bool on_list2_clicked(Session& session, const QString& item) {
   bool replaced = false;
-  if (session.prompts->confirm(restore_question(item), kRestoreTitle)) {
-    session.main_conn = DbConn{};
-    replaced = restore_backup(session, item);
-    session.main_conn = open_connection(session, session.main_db_path);
+  if (!is_restore_allowed(session)) {
+    session.prompts->tell(kRestoreAdminsOnly, kRestoreTitle, PromptIcon::Exclamation);
+  } else if (session.prompts->confirm(restore_question(item), kRestoreTitle)) {
+    const int n = backup_number(item);
+    if (n < 0) {
+      log_skip(QStringLiteral("backup restore"), item, QStringLiteral("names no backup"));
+    } else {
+      session.main_conn = DbConn{};
+      const RestoreOutcome outcome = restore_backup(session, n);
+      replaced = outcome.restored;
+      session.main_conn = open_connection(session, session.main_db_path);
+      session.prompts->tell(outcome.message, kRestoreTitle,
+                            replaced ? PromptIcon::Information : PromptIcon::Exclamation);
+    }
   }
   session.form1.List2.visible = false;
   return replaced;
+}
+
+bool is_restore_allowed(const Session& session) {
+  return session.user_role.toUpper() == QLatin1String("ADMIN") || session.developer_mode();
 }
 
 void set_departure_station(Session& session, UserList& user_list, const QString& station) {

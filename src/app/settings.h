@@ -19,6 +19,9 @@ void show_backup_choice(Session& session);
 // List2 is hidden in both cases. True when the file was replaced.
 bool on_list2_clicked(Session& session, const QString& item);
 
+// Restoring a backup replaces the main database: administrators only.
+bool is_restore_allowed(const Session& session);
+
 // 发站设置 确定: start_station, and B1 of the user list written at once.
 void set_departure_station(Session& session, UserList& user_list, const QString& station);
 

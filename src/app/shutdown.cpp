@@ -2,6 +2,9 @@
 #include "app/shutdown.h"
 
 #include "app/file_copy.h"
+#include "platform/connection.h"
+#include "platform/fault_point.h"
+#include "platform/log.h"
 #include "platform/number_text.h"
 
 #include <QDir>
@@ -16,12 +19,33 @@ QString backup_path(const Session& session, int n) {
          QStringLiteral(".mdb");
 }
 
+namespace {
+
+// The main file is copied inside a read transaction: another process's commit waits until
+// the copy is complete, so the backup never holds half of one.
+FileCopy copy_main_file(const QString& main, const QString& target) {
+  Connection reader;
+  const bool locked = reader.open(main) && reader.execute(QStringLiteral("BEGIN")) &&
+                      reader.execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  if (!locked)
+    log_skip(QStringLiteral("backup"), main, QStringLiteral("copied without a read lock"));
+  const FileCopy result = copy_file_over(main, target);
+  if (locked) reader.execute(QStringLiteral("COMMIT"));
+  return result;
+}
+
+}  // namespace
+
 QStringList backup_main_db(const Session& session) {
   QStringList failed;
   // Oldest first, so that each generation moves on before it is overwritten.
   for (int n = kBackupGenerations; n >= 1; --n) {
     const QString target = backup_path(session, n);
-    if (copy_file_over(backup_path(session, n - 1), target) == FileCopy::Failed) failed << target;
+    const QString source = backup_path(session, n - 1);
+    const FileCopy result =
+        n == 1 ? copy_main_file(source, target) : copy_file_over(source, target);
+    if (result == FileCopy::Failed) failed << target;
+    fault_point("backup.generation");
   }
   return failed;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/log.h"
 
+#include <QFileInfo>
+
 namespace vemo {
 namespace {
 
@@ -17,9 +19,22 @@ bool UserList::load(const QString& path) {
   QString error;
   auto rows = read_first_worksheet(path, &error);
   loaded_ = rows.has_value();
+  damaged_ = !loaded_ && QFileInfo::exists(path);
   rows_ = loaded_ ? std::move(*rows) : SheetRows();
-  if (!loaded_) log_skip(QStringLiteral("userlist"), QStringLiteral("read ") + path, error);
+  if (damaged_) {
+    log_skip(QStringLiteral("userlist"), QStringLiteral("read ") + path,
+             error + QStringLiteral(" (damaged: it will not be written)"));
+  } else if (!loaded_) {
+    log_skip(QStringLiteral("userlist"), QStringLiteral("read ") + path, error);
+  }
   return loaded_;
+}
+
+QString user_list_notice(const UserList& list, const QString& user_role) {
+  if (!list.damaged() || user_role.toUpper() != QLatin1String("ADMIN")) return {};
+  return QStringLiteral(
+      "用户列表 userlist.xlsx 已损坏，无法读取；程序不会改写它。"
+      "请用电子表格程序检查或从备份恢复（A 列用户名，B1 发站）。");
 }
 
 QStringList UserList::names() const {
@@ -52,6 +67,11 @@ bool UserList::set_start_station(const QString& station) {
 
 bool UserList::save() {
   if (path_.isEmpty()) return false;
+  if (damaged_) {
+    log_skip(QStringLiteral("userlist"), QStringLiteral("save ") + path_,
+             QStringLiteral("the file could not be read; it is kept as it is"));
+    return false;
+  }
   QString error;
   if (write_first_worksheet(path_, rows_, &error)) return true;
   log_skip(QStringLiteral("userlist"), QStringLiteral("save ") + path_, error);

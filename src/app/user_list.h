@@ -14,6 +14,9 @@ class UserList {
   // A missing or unreadable file leaves the list empty; the log-in still works.
   bool load(const QString& path);
   bool loaded() const { return loaded_; }
+  // The file exists but could not be read: it is never written, so that the names and the
+  // departure station it holds are not lost.
+  bool damaged() const { return damaged_; }
 
   // Every non-empty first-column text, in the workbook's order (duplicates kept).
   QStringList names() const;
@@ -31,6 +34,11 @@ class UserList {
   QString path_;
   SheetRows rows_;
   bool loaded_ = false;
+  bool damaged_ = false;
 };
+
+// The message an administrator gets after the log-in when the user list is damaged; empty
+// when it is not, or for other users.
+QString user_list_notice(const UserList& list, const QString& user_role);
 
 }  // namespace vemo

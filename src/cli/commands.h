@@ -26,5 +26,9 @@ int run_report(const Options& options, Io& io);
 int run_mode(const Options& options, Io& io);
 int run_render(const Options& options, Io& io);
 int run_serve(const Options& options, Io& io);
+int run_backup(const Options& options, Io& io);
+int run_restore(const Options& options, Io& io);
+int run_compact(const Options& options, Io& io);
+int run_check(const Options& options, Io& io);
 
 }  // namespace vemo::cli

@@ -1,6 +1,9 @@
 // vemo-cli confirm: the final confirmation of a waybill number.
 #include "cli/commands.h"
 #include "cli/station_login.h"
+#include "data/connections.h"
+#include "data/database_check.h"
+#include "platform/sql_text.h"
 #include "users/confirmation.h"
 
 namespace vemo::cli {
@@ -35,6 +38,19 @@ int run_confirm(const Options& options, Io& io) {
   Session session;
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
   session.prompts = std::make_shared<ConsolePrompts>(io.out);
+  // Only a number that has a waybill can be confirmed.
+  auto waybill =
+      open_query(session, session.main_conn,
+                 QStringLiteral("select ysth from yswtd1 where ysth=") + sql_quote(number));
+  if (!waybill->IsOpen()) {
+    io.err << database_problem_message(session.main_db_path, DbProblem::Damaged) << '\n';
+    return 1;
+  }
+  if (waybill->Eof()) {
+    io.err << QStringLiteral("运输托号 ") << number << QStringLiteral(" 没有运单，不能确认。")
+           << '\n';
+    return 1;
+  }
   switch (confirm_waybill(session, session.main_conn, number)) {
     case ConfirmOutcome::Confirmed:
       return 0;

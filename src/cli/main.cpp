@@ -34,6 +34,14 @@ const Command kCommands[] = {
      "serve 站点文件夹 --db 数据库名 [--host 服务器] [--port 端口] [--db-user 数据库用户 "
      "--db-password 数据库密码] [--replace] --user 管理员 --password 密码",
      "在已有的 PostgreSQL 数据库中建立主数据库的表并复制全部数据（网络运行）", run_serve},
+    {"backup", "backup 站点文件夹 --user 管理员 --password 密码",
+     "备份主数据库（保留四代 澜川1.mdb … 澜川4.mdb）", run_backup},
+    {"restore", "restore 站点文件夹 编号 --yes --user 管理员 --password 密码",
+     "用备份 编号（1-4；0 为上次恢复前的文件）替换主数据库，原文件另存为 澜川0.mdb", run_restore},
+    {"compact", "compact 站点文件夹 --user 管理员 --password 密码",
+     "压缩主数据库（其他程序打开本站点时拒绝）", run_compact},
+    {"check", "check 站点文件夹 --user 管理员 --password 密码",
+     "检查两个数据库的完整性、文件形式和中断操作的遗留；一切正常时退出码为 0", run_check},
 };
 
 const QStringList kValuedOptions = {"user", "password", "out",         "params", "png",

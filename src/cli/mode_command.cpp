@@ -2,6 +2,7 @@
 #include "app/login.h"
 #include "cli/commands.h"
 #include "data/scramble.h"
+#include "data/station_lock.h"
 #include "session/session.h"
 
 #include <QFileInfo>
@@ -25,6 +26,12 @@ int run_mode(const Options& options, Io& io) {
   // Plain files only for whoever knows the developer pass phrase, as at the log-in.
   if (developer && options.value(QStringLiteral("password")).toLower() != kDeveloperPassPhrase) {
     io.err << kLoginRefused << '\n';
+    return 1;
+  }
+  QString why;
+  const auto exclusive = ExclusiveStation::take(session.station_folder, &why);
+  if (!exclusive) {
+    io.err << why << '\n';
     return 1;
   }
   const QString marker = developer ? kDeveloperMarker : kNormalMarker;

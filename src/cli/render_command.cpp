@@ -1,8 +1,10 @@
 // vemo-cli render: draws a page, filled when parameters are given, into a PNG image.
 #include "cli/commands.h"
 #include "cli/page_fill.h"
+#include "platform/durable_file.h"
 #include "platform/view/cell_painter.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -36,8 +38,12 @@ int run_render(const Options& options, Io& io) {
     canvas.setRenderHint(QPainter::TextAntialiasing);
     painter.paint_area(canvas, area, QPointF(kMargin, kMargin));
   }
-  if (!image.save(png, "PNG")) {
-    io.err << QStringLiteral("无法写入: ") << png << '\n';
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  QString why;
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
+      !write_file_atomically(png, bytes, &why)) {
+    io.err << QStringLiteral("无法写入: ") << png << ' ' << why << '\n';
     return 1;
   }
   io.out << png << '\n';

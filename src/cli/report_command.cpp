@@ -3,7 +3,7 @@
 #include "cli/page_fill.h"
 #include "cli/page_text.h"
 
-#include <QFile>
+#include "platform/durable_file.h"
 
 namespace vemo::cli {
 
@@ -24,10 +24,9 @@ int run_report(const Options& options, Io& io) {
     io.out << cells_table(cells);
     return 0;
   }
-  QFile file(out_path);
-  const QByteArray bytes = cells_csv(cells).toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-    io.err << QStringLiteral("无法写入: ") << out_path << '\n';
+  QString why;
+  if (!write_file_atomically(out_path, cells_csv(cells).toUtf8(), &why)) {
+    io.err << QStringLiteral("无法写入: ") << out_path << " (" << why << ")\n";
     return 1;
   }
   return 0;

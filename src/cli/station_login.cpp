@@ -27,11 +27,19 @@ bool log_in_station(Session& session, const QString& folder, const Options& opti
     if (options.has(QStringLiteral("dsn"))) input.dsn_name = options.value(QStringLiteral("dsn"));
   }
   const LoginOutcome outcome = log_in(session, input);
+  for (const QString& notice : outcome.notices) io.err << notice << '\n';
   if (!outcome.succeeded) {
     io.err << outcome.message << '\n';
     return false;
   }
   return true;
+}
+
+bool require_administrator(const Session& session, Io& io) {
+  if (session.user_role.toUpper() == QLatin1String("ADMIN") || session.developer_mode())
+    return true;
+  io.err << QStringLiteral("只有管理员才能使用这个命令。") << '\n';
+  return false;
 }
 
 }  // namespace vemo::cli

@@ -11,4 +11,7 @@ namespace vemo::cli {
 // --server (and --dsn) the station's main database is the one on that data server.
 bool log_in_station(Session& session, const QString& folder, const Options& options, Io& io);
 
+// True for an administrator; otherwise says so (the command then exits with status 1).
+bool require_administrator(const Session& session, Io& io);
+
 }  // namespace vemo::cli

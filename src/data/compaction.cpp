@@ -1,67 +1,98 @@
-// Compaction through VACUUM INTO, with the original put back when it fails.
+// Compaction through VACUUM INTO a new file, verified before it replaces the main file.
 #include "data/compaction.h"
 
-#include "data/scramble.h"
+#include "data/database_check.h"
+#include "data/station_lock.h"
+#include "platform/durable_file.h"
+#include "platform/fault_point.h"
 #include "platform/log.h"
+#include "platform/scramble_layout.h"
 #include "platform/scramble_vfs.h"
 #include "platform/sql_text.h"
+#include "platform/sqlite_handle.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace vemo {
 namespace {
 
 constexpr const char* kWhere = "compact_main_db";
+const QString kCompactFailed = QStringLiteral("数据库压缩失败，数据未改变：");
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
-// Runs one statement on a file opened through the scrambling layer.
-bool run_on_file(const QString& path, int flags, const QString& sql, QString* why) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, scramble_vfs_name());
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+// Reading the file once with write access rolls back a journal a crash left beside it;
+// a copy of the file alone would lose that rollback.
+DbProblem settle(const QString& path, QString* why) {
+  Connection connection;
+  if (connection.open(path)) return DbProblem::None;
+  *why = connection.error_string();
+  return connection.problem();
+}
+
+bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,
+                 QString* why) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, scramble_vfs_name());
+  SqliteHandle handle(raw);
+  if (rc != SQLITE_OK) {
+    *why = handle.last_error();
+    return false;
   }
-  if (rc != SQLITE_OK) *why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-  sqlite3_close(db);
-  return rc == SQLITE_OK;
+  // The URI form lets the new file be written scrambled from its first byte on.
+  const QString sql =
+      QStringLiteral("VACUUM INTO ") + sql_quote(scramble_vfs_uri(destination, form));
+  if (sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *why = handle.last_error();
+    return false;
+  }
+  return true;
 }
 
-// Reading the file once rolls back a journal a crash left beside it, which a copy of the
-// file alone would lose; the journal would then be played into the compacted file.
-bool settle(const QString& path, QString* why) {
-  return run_on_file(path, SQLITE_OPEN_READWRITE, "SELECT count(*) FROM sqlite_master", why);
+// VACUUM INTO runs on a worker thread while this thread reports progress by the size the
+// new file has reached, so a window stays responsive through a long compaction.
+bool vacuum_with_progress(const QString& source, const QString& destination, NewFileForm form,
+                          const CompactProgress& report, QString* why) {
+  std::atomic<bool> done = false;
+  bool ok = false;
+  QString worker_why;
+  std::thread worker([&] {
+    ok = vacuum_into(source, destination, form, &worker_why);
+    done = true;
+  });
+  fault_point("compact.writing");
+  const qint64 source_size = std::max<qint64>(1, QFileInfo(source).size());
+  int last = -1;
+  while (!done) {
+    std::this_thread::sleep_for(kProgressInterval);
+    const qint64 written = QFileInfo(destination).size();
+    const int percent = int(std::min<qint64>(99, written * 100 / source_size));
+    if (report && percent != last) report(percent);
+    last = percent;
+  }
+  worker.join();
+  *why = worker_why;
+  return ok;
 }
 
-bool vacuum_into(const QString& source, const QString& destination, QString* why) {
-  return run_on_file(source, SQLITE_OPEN_READONLY, "VACUUM INTO " + sql_quote(destination), why);
+void remove_copy(const QString& copy) {
+  QString why;
+  for (const QString& path : {copy + QStringLiteral("-journal"), copy}) {
+    if (!remove_file_durably(path, &why)) log_skip(kWhere, QStringLiteral("removing ") + path, why);
+  }
 }
 
-// Gives the main file back its mode's form after a step that left it plain.
-void restore_form(const DataState& state) {
-  sync_file_scramble(state.dev_marker, state.main_db_path);
-}
-
-CompactResult skip(const DataState& state, const QString& what, const QString& why) {
+CompactOutcome failed(const QString& what, const QString& why, const QString& copy = QString()) {
   log_skip(kWhere, what, why);
-  restore_form(state);
-  return CompactResult::Skipped;
-}
-
-// The compaction failed after the main file was removed: the copy goes back in its place.
-CompactResult put_back(const DataState& state, const QString& copy) {
-  const QString& main = state.main_db_path;
-  if (QFile::exists(main) && !QFile::remove(main)) {
-    log_skip(kWhere, "removing the unfinished " + main, "kept the data in " + copy);
-    return CompactResult::CopyKept;
-  }
-  if (!QFile::rename(copy, main)) {
-    log_skip(kWhere, "moving " + copy + " back to " + main, "kept the data in " + copy);
-    return CompactResult::CopyKept;
-  }
-  restore_form(state);
-  return CompactResult::RolledBack;
+  if (!copy.isEmpty()) remove_copy(copy);
+  return {CompactResult::Failed, kCompactFailed + why};
 }
 
 }  // namespace
@@ -70,34 +101,49 @@ QString compaction_copy_path(const DataState& state) {
   return QFileInfo(state.main_db_path).absolutePath() + QString::fromUtf8("/澜川x.mdb");
 }
 
-CompactResult compact_main_db(const DataState& state) {
+CompactOutcome compact_main_db(const DataState& state, const CompactProgress& progress) {
   const QString& main = state.main_db_path;
   const QString copy = compaction_copy_path(state);
-  QString why;
   if (!QFileInfo(main).isFile()) {
     log_skip(kWhere, "compacting " + main, "no such file");
-    return CompactResult::Skipped;
+    return {CompactResult::Skipped, {}};
   }
-  if (!settle(main, &why)) return skip(state, "compacting " + main, "unreadable: " + why);
-  ensure_plain(main);
-  if (QFile::exists(copy) && !QFile::remove(copy)) {
-    return skip(state, "removing the earlier copy " + copy, "cannot remove it");
+  QString why;
+  const auto exclusive = ExclusiveStation::take(QFileInfo(main).absolutePath(), &why);
+  if (!exclusive) return failed("compacting " + main, why);
+  const DbProblem problem = settle(main, &why);
+  if (problem != DbProblem::None) {
+    return failed("compacting " + main, database_problem_message(main, problem));
   }
-  if (!QFile::copy(main, copy)) {
-    QFile::remove(copy);
-    return skip(state, "copying " + main + " to " + copy, "copy failed");
+  const DatabaseCheck before = check_database_file(main, CheckDepth::Counted);
+  if (!before.ok()) {
+    return failed("compacting " + main, database_problem_message(main, before.problem));
   }
-  if (!QFile::remove(main)) {
-    QFile::remove(copy);
-    return skip(state, "removing " + main + " before compacting", "cannot remove it");
+  remove_copy(copy);  // a copy an earlier run left is never trusted
+
+  const NewFileForm form = state.developer_mode() ? NewFileForm::AsWritten : NewFileForm::Scrambled;
+  if (progress) progress(0);
+  if (!vacuum_with_progress(main, copy, form, progress, &why)) {
+    return failed("compacting " + main + " into " + copy, why, copy);
   }
-  if (!vacuum_into(copy, main, &why)) {
-    log_skip(kWhere, "compacting " + copy + " into " + main, why);
-    return put_back(state, copy);
+  fault_point("compact.written");
+  if (!sync_file(copy, &why)) return failed("syncing " + copy, why, copy);
+
+  const DatabaseCheck after = check_database_file(copy, CheckDepth::Counted);
+  if (!after.ok()) return failed("checking " + copy, after.detail, copy);
+  if (after.rows != before.rows) {
+    return failed("checking " + copy, QStringLiteral("压缩后的行数与原文件不符"), copy);
   }
-  if (!QFile::remove(copy)) log_skip(kWhere, "removing " + copy, "cannot remove it");
-  restore_form(state);
-  return CompactResult::Compacted;
+  const FileForm wanted = state.developer_mode() ? FileForm::Plain : FileForm::Scrambled;
+  if (file_form(copy) != wanted) {
+    return failed("checking " + copy, QStringLiteral("压缩后的文件形式不对"), copy);
+  }
+  fault_point("compact.verified");
+
+  if (!replace_file(copy, main, &why)) return failed("replacing " + main, why, copy);
+  fault_point("compact.replaced");
+  if (progress) progress(100);
+  return {CompactResult::Compacted, {}};
 }
 
 }  // namespace vemo

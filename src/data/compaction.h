@@ -1,26 +1,36 @@
-// Compaction of the main database file: rewritten compactly under its own name.
+// Compaction of the main database file: written compactly into a new file beside it,
+// verified, and only then renamed over the main file.
 #pragma once
 
 #include "data/data_state.h"
 
 #include <QString>
 
+#include <functional>
+
 namespace vemo {
 
 enum class CompactResult {
-  Compacted,   // the main file is the compacted file, in its mode's form
-  Skipped,     // nothing was compacted; the main file is as it was
-  RolledBack,  // the compaction failed; the original file is back under the main name
-  CopyKept,    // the compaction failed and the original could not be put back: the
-               // temporary copy holds the data
+  Compacted,  // the main file is the compacted file, in its mode's form
+  Skipped,    // there was nothing to compact (no main file)
+  Failed,     // nothing was replaced; the message says why
 };
+
+struct CompactOutcome {
+  CompactResult result = CompactResult::Skipped;
+  QString message;  // for the clerk when the compaction failed
+};
+
+// Percent done, 0 … 100, called now and then while the new file is written.
+using CompactProgress = std::function<void(int percent)>;
 
 // The temporary copy beside the main file: 澜川x.mdb.
 QString compaction_copy_path(const DataState& state);
 
-// Copies the main file to the temporary copy, compacts the copy into the main name and
-// removes the copy. Runs when no connection to the main file is open. Every failing step
-// is logged and skipped; no data are lost on any path.
-CompactResult compact_main_db(const DataState& state);
+// Takes the station lock exclusively (refused while another process has the station open),
+// writes the compacted copy in the mode's form, checks it (integrity, row counts of every
+// table equal to the main file's) and renames it over the main file. On any failure the
+// main file is as it was and the copy is removed.
+CompactOutcome compact_main_db(const DataState& state, const CompactProgress& progress = {});
 
 }  // namespace vemo

@@ -27,16 +27,15 @@ DbConn open_connection(DataState& state, const QString& path) {
 }
 
 DbConn open_jet_connection(DataState& state, const QString& path) {
-  // The form is read from the file before anything is turned: a plain file is never
-  // "restored" into garbage. The scrambling file layer lets the engine work on the
-  // scrambled file afterwards.
-  if (!state.developer_mode()) sync_file_scramble(kDeveloperMarker, path);
+  // The scrambling file layer reads either form, so the file is opened as it lies and only
+  // a file in the wrong form is rewritten, under the database's exclusive lock.
   DbConn conn;
   conn.jet = std::make_shared<Connection>();
   if (!conn.jet->open(path)) {
     log_skip(kWhere, QStringLiteral("open ") + path, conn.jet->error_string());
+    return conn;
   }
-  if (!state.developer_mode()) sync_file_scramble(state.dev_marker, path);
+  sync_connection_form(state.dev_marker, *conn.jet);
   return conn;
 }
 

@@ -12,6 +12,8 @@
 
 namespace vemo {
 
+class StationHold;
+
 inline const QString kDeveloperMarker = QStringLiteral("vkr");
 inline const QString kNormalMarker = QStringLiteral("vkrx");
 
@@ -33,6 +35,8 @@ struct DataState {
   QString rds_server;
   QString rds_dsn;
   QString dev_marker = kNormalMarker;
+  // The station lock, held shared from the first log-in on (see data/station_lock.h).
+  std::shared_ptr<StationHold> station_hold;
 
   // The log-in dialog's network-mode box (Check3), read at every call.
   std::function<bool()> network_mode = [] { return false; };

@@ -2,6 +2,7 @@
 #include "data/pg_record_source.h"
 
 #include "data/pg_connection.h"
+#include "platform/field_value.h"
 #include "platform/filter_criteria.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
@@ -172,9 +173,17 @@ bool PgRecordSource::check_writable(const FieldChanges& changes) {
 
 bool PgRecordSource::update(Record* record, const FieldChanges& changes) {
   if (!check_writable(changes)) return false;
-  if (changes.empty()) return true;
-  for (const auto& [index, value] : changes) record->values[index] = value;
-  pending_.push_back({ChangeKind::Update, record->key, changes});
+  // A value written as it stands is no change: sent, it would count as another station's
+  // change for everyone who read the row.
+  FieldChanges changed;
+  for (const auto& [index, value] : changes) {
+    const QVariant& old = record->values[index];
+    if (old.isNull() != value.isNull() || value_text(old) != value_text(value))
+      changed.emplace_back(index, value);
+  }
+  if (changed.empty()) return true;
+  for (const auto& [index, value] : changed) record->values[index] = value;
+  pending_.push_back({ChangeKind::Update, record->key, changed});
   return true;
 }
 

@@ -1,8 +1,10 @@
 // The scrambling procedures over the byte layout of platform/scramble_layout.
 #include "data/scramble.h"
 
+#include "platform/connection.h"
 #include "platform/log.h"
 #include "platform/scramble_layout.h"
+#include "platform/scramble_vfs.h"
 
 namespace vemo {
 namespace {
@@ -12,6 +14,13 @@ bool rotate_logged(Rotation rotation, const QString& path, const char* where) {
   if (rotate_file(rotation, path, &why)) return true;
   log_skip(where, path, why);
   return false;
+}
+
+// Rotating a file in neither form would only damage it further. Such a file is not plain,
+// so it counts as scrambled enough; wanting it plain is a failure.
+ScrambleSync leave_unknown(FileForm wanted, const QString& path) {
+  log_skip("sync_file_scramble", path, "not a database file in either form");
+  return wanted == FileForm::Plain ? ScrambleSync::Skipped : ScrambleSync::Unchanged;
 }
 
 }  // namespace
@@ -26,23 +35,36 @@ bool unscramble_db_file(const QString& path) {
 
 bool marker_wants_plain(const QString& marker) { return marker == kDeveloperMarker; }
 
+ScrambleSync sync_connection_form(const QString& marker, Connection& connection) {
+  const QString path = connection.path();
+  const FileForm form = file_form(path);
+  const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
+  if (form == FileForm::Short || form == wanted) return ScrambleSync::Unchanged;
+  if (form == FileForm::Unknown) return leave_unknown(wanted, path);
+  QString why;
+  bool rewritten = false;
+  if (!rewrite_file_form(connection.handle(), wanted, &rewritten, &why)) {
+    log_skip("sync_file_scramble", path, why);
+    return ScrambleSync::Skipped;
+  }
+  if (!rewritten) return ScrambleSync::Unchanged;
+  return wanted == FileForm::Plain ? ScrambleSync::Restored : ScrambleSync::Scrambled;
+}
+
 ScrambleSync sync_file_scramble(const QString& marker, const QString& path) {
   const FileForm form = file_form(path);
   if (form == FileForm::Short) {
     log_debug("sync_file_scramble", "left alone (missing or too short to scramble): " + path);
     return ScrambleSync::Unchanged;
   }
-  if (marker_wants_plain(marker)) {
-    if (form == FileForm::Plain) return ScrambleSync::Unchanged;
-    if (form == FileForm::Unknown) {
-      // Restoring would not give a plain file: rotating it would only damage it further.
-      log_skip("sync_file_scramble", "restoring " + path, "not a scrambled database file");
-      return ScrambleSync::Skipped;
-    }
-    return unscramble_db_file(path) ? ScrambleSync::Restored : ScrambleSync::Skipped;
-  }
-  if (form != FileForm::Plain) return ScrambleSync::Unchanged;
-  return scramble_db_file(path) ? ScrambleSync::Scrambled : ScrambleSync::Skipped;
+  const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
+  if (form == wanted) return ScrambleSync::Unchanged;  // a file in its form is not written
+  if (form == FileForm::Unknown) return leave_unknown(wanted, path);
+  // The head is rewritten under the database's own exclusive lock, so that no commit of
+  // another connection can land between reading and writing it.
+  Connection connection;
+  if (!connection.open(path)) return ScrambleSync::Skipped;
+  return sync_connection_form(marker, connection);
 }
 
 void sync_db_scramble(const DataState& state, const QString& marker) {

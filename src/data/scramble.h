@@ -8,6 +8,8 @@
 
 namespace vemo {
 
+class Connection;
+
 // What a sync did to one file.
 enum class ScrambleSync {
   Unchanged,  // already in the wanted form (or too short to have one)
@@ -24,6 +26,9 @@ bool unscramble_db_file(const QString& path);
 // Brings one file into the marker's form: plain for kDeveloperMarker, scrambled for any
 // other marker. The form is tested first, so a file is never rotated twice.
 ScrambleSync sync_file_scramble(const QString& marker, const QString& path);
+
+// The same for the file of an open connection, through that connection.
+ScrambleSync sync_connection_form(const QString& marker, Connection& connection);
 
 // The main database file, then the settings file.
 void sync_db_scramble(const DataState& state, const QString& marker);

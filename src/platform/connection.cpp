@@ -1,6 +1,7 @@
 // Connection to one SQLite file: open, dialect-translated commands, recordsets, transactions.
 #include "platform/connection.h"
 
+#include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/recordset.h"
 #include "platform/scramble_vfs.h"
@@ -11,18 +12,51 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace vemo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// Writes use SQLite's default rollback journal, not WAL: every commit then lives in the one
+// main file, which backups, restores and compactions copy or replace as a single file, and
+// a journal a kill leaves beside it is rolled back at the next open. WAL would add a -wal
+// file that each of those operations would have to checkpoint and carry along.
+
 }  // namespace
+
+DbProblem db_problem_of(int rc, const QString& path) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbProblem::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return DbProblem::Damaged;
+    case SQLITE_CANTOPEN:
+      return QFile::exists(path) ? DbProblem::Unreadable : DbProblem::Missing;
+    default:
+      return DbProblem::Unreadable;
+  }
+}
 
 struct Connection::Impl {
   SqliteHandlePtr handle;
   QString path;
   QString error;
+  DbProblem problem = DbProblem::None;
+  // The file the connection opened; a commit into a file that another process has since
+  // replaced (a compaction, a restore) would be lost with the old inode.
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  bool same_file_on_disk() const {
+    struct stat now {};
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0) return false;
+    return now.st_dev == device && now.st_ino == inode;
+  }
 
   bool fail(const QString& what, const QString& why) {
     error = why;
@@ -43,18 +77,46 @@ bool Connection::open(const QString& path, OpenMode mode) {
   const int rc =
       sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, scramble_vfs_name());
   auto handle = std::make_shared<SqliteHandle>(db);
-  if (rc != SQLITE_OK) return impl_->fail("open " + path, handle->last_error());
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // SQLite opens lazily; reading the schema now makes a file that is no database fail here.
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
+  if (rc != SQLITE_OK) {
+    impl_->problem = db_problem_of(rc, path);
     return impl_->fail("open " + path, handle->last_error());
   }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // SQLite opens lazily; reading the schema now makes a file that is no database fail here.
+  const int read_rc =
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (read_rc != SQLITE_OK) {
+    impl_->problem = db_problem_of(sqlite3_extended_errcode(db), path);
+    return impl_->fail("open " + path, handle->last_error());
+  }
+  struct stat opened {};
+  if (::stat(QFile::encodeName(path).constData(), &opened) == 0) {
+    impl_->device = opened.st_dev;
+    impl_->inode = opened.st_ino;
+  }
+  sqlite3_commit_hook(db, &Connection::refuse_commit_into_replaced_file, impl_.get());
+  sqlite3_update_hook(
+      db,
+      [](void*, int, const char*, const char*, sqlite3_int64) { fault_point("db.row_written"); },
+      nullptr);
   impl_->handle = std::move(handle);
   impl_->path = path;
   impl_->error.clear();
+  impl_->problem = DbProblem::None;
   return true;
 }
+
+int Connection::refuse_commit_into_replaced_file(void* impl) {
+  auto* self = static_cast<Impl*>(impl);
+  fault_point("db.committing");
+  if (self->inode == 0 || self->same_file_on_disk()) return 0;
+  self->problem = DbProblem::Replaced;
+  log_skip(QStringLiteral("connection"), QStringLiteral("commit into ") + self->path,
+           QStringLiteral("the file was replaced by another program; nothing more is written"));
+  return 1;  // the transaction is rolled back
+}
+
+DbProblem Connection::problem() const { return impl_->problem; }
 
 void Connection::close() {
   if (impl_->handle) impl_->handle->close();
@@ -78,7 +140,12 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) return impl_->fail(sql, impl_->handle->last_error());
+  if (rc != SQLITE_DONE) {
+    // SQLite itself refuses to write into a file that was unlinked and replaced.
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+      impl_->problem = DbProblem::Replaced;
+    return impl_->fail(sql, impl_->handle->last_error());
+  }
   if (rows_affected) *rows_affected = sqlite3_changes(db);
   impl_->error.clear();
   return true;
@@ -122,7 +189,10 @@ std::unique_ptr<Recordset> Connection::open_table_recordset(const QString& table
   return std::make_unique<Recordset>(std::move(source));
 }
 
-QString Connection::error_string() const { return impl_->error; }
+QString Connection::error_string() const {
+  if (impl_->problem == DbProblem::Replaced) return kFileReplacedMessage;
+  return impl_->error;
+}
 
 sqlite3* Connection::handle() const { return impl_->handle ? impl_->handle->db() : nullptr; }
 

@@ -11,6 +11,22 @@ namespace vemo {
 
 class Recordset;
 
+// Why a database file could not be opened or written.
+enum class DbProblem {
+  None,
+  Missing,
+  Locked,      // another program holds it longer than the busy timeout
+  Damaged,     // not a database, or a damaged one
+  Unreadable,  // no right to read it, or an input/output error
+  Replaced,    // another program replaced the file since it was opened: writes stop
+};
+
+inline const QString kFileReplacedMessage =
+    QStringLiteral("数据库文件已被另一个程序替换，本窗口不再写入。请重新登录。");
+
+// The problem an SQLite result code stands for.
+DbProblem db_problem_of(int sqlite_rc, const QString& path);
+
 // How open() treats a file that does not exist yet.
 enum class OpenMode { ExistingOnly, CreateIfMissing };
 
@@ -38,9 +54,13 @@ class Connection {
   std::unique_ptr<Recordset> open_table_recordset(const QString& table);
 
   QString error_string() const;
+  // Why the last open failed, or Replaced once a commit found the file replaced.
+  DbProblem problem() const;
   sqlite3* handle() const;
 
  private:
+  static int refuse_commit_into_replaced_file(void* impl);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

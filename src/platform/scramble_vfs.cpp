@@ -2,10 +2,13 @@
 // decoded on read and kept in their on-disk form on write; every other file passes through.
 #include "platform/scramble_vfs.h"
 
+#include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/scramble_layout.h"
 
 #include <sqlite3.h>
+
+#include <QByteArray>
 
 #include <array>
 #include <cstring>
@@ -21,6 +24,9 @@ struct ScrambleFile {
   sqlite3_file base;
   sqlite3_file* real;
   bool main_db;
+  // A new file opened with vemo_form=scrambled gets its head written scrambled from the
+  // first write on, so that not even a temporary file lies plain on disk.
+  bool scramble_new;
 };
 
 sqlite3_vfs* root_vfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
@@ -71,9 +77,15 @@ int shim_write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
     return methods->xWrite(self->real, buffer, amount, offset);
   }
   Head head;
-  if (read_disk_head(self->real, head) != FileForm::Scrambled) {
-    return methods->xWrite(self->real, buffer, amount, offset);
+  const FileForm form = read_disk_head(self->real, head);
+  const bool covers_head = offset == 0 && amount >= kLayoutLength;
+  if (form != FileForm::Scrambled && self->scramble_new && form != FileForm::Plain && covers_head) {
+    std::vector<unsigned char> scrambled(static_cast<const unsigned char*>(buffer),
+                                         static_cast<const unsigned char*>(buffer) + amount);
+    rotate_bytes(Rotation::Scramble, scrambled, 0);
+    return methods->xWrite(self->real, scrambled.data(), amount, offset);
   }
+  if (form != FileForm::Scrambled) return methods->xWrite(self->real, buffer, amount, offset);
   // The engine writes plain bytes; put them into the plain head, scramble it, and write
   // the scrambled positions in their place so the file keeps its form.
   const auto* plain = static_cast<const unsigned char*>(buffer);
@@ -83,7 +95,6 @@ int shim_write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64
   std::vector<unsigned char> scrambled(plain, plain + amount);
   copy_rotated_positions(head, 0, scrambled, offset);
   int rc = methods->xWrite(self->real, scrambled.data(), amount, offset);
-  const bool covers_head = offset == 0 && amount >= kLayoutLength;
   if (rc == SQLITE_OK && !covers_head) {
     // A partial write moved bytes of triples it does not hold; the engine writes whole
     // pages, so this is only for safety.
@@ -205,6 +216,8 @@ int shim_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
   self->real = reinterpret_cast<sqlite3_file*>(self + 1);
   self->real->pMethods = nullptr;
   self->main_db = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  const char* form = self->main_db && name ? sqlite3_uri_parameter(name, "vemo_form") : nullptr;
+  self->scramble_new = form != nullptr && std::strcmp(form, "scrambled") == 0;
   sqlite3_vfs* root = root_vfs(vfs);
   const int rc = root->xOpen(root, name, self->real, flags, out_flags);
   // With the real file's methods set, SQLite must close it through ours even after a failure.
@@ -302,11 +315,70 @@ const char* register_vfs() {
   return kVfsName;
 }
 
+bool form_fail(QString* why, const QString& text) {
+  if (why) *why = text;
+  return false;
+}
+
 }  // namespace
 
 const char* scramble_vfs_name() {
   static const char* const name = register_vfs();
   return name;
+}
+
+QString scramble_vfs_uri(const QString& path, NewFileForm form) {
+  QByteArray encoded;
+  for (const char c : path.toUtf8()) {
+    if (c == '%' || c == '?' || c == '#') {
+      encoded += QByteArray("%") + QByteArray::number(static_cast<unsigned char>(c), 16);
+    } else {
+      encoded += c;
+    }
+  }
+  QString uri = QStringLiteral("file:") + QString::fromUtf8(encoded);
+  if (form == NewFileForm::Scrambled) uri += QStringLiteral("?vemo_form=scrambled");
+  return uri;
+}
+
+bool rewrite_file_form(sqlite3* db, FileForm wanted, bool* rewritten, QString* why) {
+  if (rewritten) *rewritten = false;
+  if (wanted != FileForm::Plain && wanted != FileForm::Scrambled) {
+    return form_fail(why, QStringLiteral("no such form"));
+  }
+  // The exclusive lock keeps every other connection, in this process or another, from
+  // reading or committing while the head bytes are rewritten.
+  if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return form_fail(why, QString::fromUtf8(sqlite3_errmsg(db)));
+  }
+  auto finish = [db](bool ok) {
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+  };
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      file->pMethods != &kIoMethods) {
+    form_fail(why, QStringLiteral("not opened through the scrambling layer"));
+    return finish(false);
+  }
+  sqlite3_file* real = real_file(file);
+  Head head;
+  const FileForm form = read_disk_head(real, head);
+  if (form == wanted) return finish(true);
+  if (form != FileForm::Plain && form != FileForm::Scrambled) {
+    form_fail(why, QStringLiteral("not a database file in either form"));
+    return finish(false);
+  }
+  fault_point("form.locked");
+  rotate_bytes(wanted == FileForm::Plain ? Rotation::Restore : Rotation::Scramble, head, 0);
+  // One write of the head: a kill leaves the file in one form or the other.
+  if (real->pMethods->xWrite(real, head.data(), kLayoutLength, 0) != SQLITE_OK ||
+      real->pMethods->xSync(real, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
+    form_fail(why, QStringLiteral("cannot write the file head"));
+    return finish(false);
+  }
+  if (rewritten) *rewritten = true;
+  return finish(true);
 }
 
 }  // namespace vemo

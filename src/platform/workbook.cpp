@@ -3,6 +3,7 @@
 #include "platform/workbook.h"
 
 #include "platform/cell_address.h"
+#include "platform/durable_file.h"
 #include "platform/number_text.h"
 
 #include <QFile>
@@ -44,6 +45,32 @@ int column_of(const char* ref) {
   return letters == 0 || letters > 3 ? -1 : column - 1;
 }
 
+// Workbooks from other programs may write every element with a namespace prefix
+// (<x:row>); the reader works on local names.
+void strip_prefixes(pugi::xml_node node) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    if (const char* colon = std::strchr(name, ':')) child.set_name(colon + 1);
+    strip_prefixes(child);
+  }
+}
+
+bool load_xml(pugi::xml_document& doc, const QByteArray& data) {
+  if (!doc.load_buffer(data.constData(), data.size())) return false;
+  strip_prefixes(doc);
+  return true;
+}
+
+// The relationship id of a <sheet>, whatever prefix its namespace was given.
+const char* relationship_id(const pugi::xml_node& sheet) {
+  for (const pugi::xml_attribute& attribute : sheet.attributes()) {
+    const char* colon = std::strchr(attribute.name(), ':');
+    if (colon && std::strcmp(colon + 1, "id") == 0) return attribute.value();
+  }
+  return "";
+}
+
 QString text_of(const pugi::xml_node& node) {
   // <si> and <is> hold either <t> or rich-text runs <r><t>.
   QString text;
@@ -60,10 +87,9 @@ QString first_sheet_part(zip_t* archive) {
   if (workbook && rels) {
     pugi::xml_document wb;
     pugi::xml_document rel;
-    if (wb.load_buffer(workbook->constData(), workbook->size()) &&
-        rel.load_buffer(rels->constData(), rels->size())) {
+    if (load_xml(wb, *workbook) && load_xml(rel, *rels)) {
       const pugi::xml_node sheet = wb.child("workbook").child("sheets").child("sheet");
-      const char* id = sheet.attribute("r:id").value();
+      const char* id = relationship_id(sheet);
       for (const pugi::xml_node& r : rel.child("Relationships").children("Relationship")) {
         if (qstrcmp(r.attribute("Id").value(), id) != 0) continue;
         QString target = QString::fromUtf8(r.attribute("Target").value());
@@ -111,13 +137,13 @@ std::optional<SheetRows> read_first_worksheet(const QString& path, QString* erro
   QStringList shared;
   if (const auto strings = read_entry(archive.get(), "xl/sharedStrings.xml")) {
     pugi::xml_document doc;
-    if (doc.load_buffer(strings->constData(), strings->size())) {
+    if (load_xml(doc, *strings)) {
       for (const pugi::xml_node& si : doc.child("sst").children("si")) shared << text_of(si);
     }
   }
   const auto sheet_xml = read_entry(archive.get(), first_sheet_part(archive.get()).toUtf8());
   pugi::xml_document doc;
-  if (!sheet_xml || !doc.load_buffer(sheet_xml->constData(), sheet_xml->size())) {
+  if (!sheet_xml || !load_xml(doc, *sheet_xml)) {
     set_error(error, QStringLiteral("no readable first worksheet in ") + path);
     return std::nullopt;
   }
@@ -199,7 +225,7 @@ bool write_first_worksheet(const QString& path, const SheetRows& rows, QString* 
       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
       "Target=\"worksheets/sheet1.xml\"/></Relationships>";
 
-  const QString temp_path = path + QStringLiteral(".new");
+  const QString temp_path = temp_path_for(path);
   QFile::remove(temp_path);
   int code = 0;
   zip_t* archive =
@@ -219,10 +245,11 @@ bool write_first_worksheet(const QString& path, const SheetRows& rows, QString* 
     set_error(error, QStringLiteral("cannot write ") + path);
     return false;
   }
-  // rename() replaces the old file in one step: a crash leaves the old or the new list.
-  if (std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(path).constData()) !=
-      0) {
-    set_error(error, QStringLiteral("cannot replace ") + path);
+  // A kill leaves the old or the new list, never a half-written one.
+  QString why;
+  if (!replace_file(temp_path, path, &why)) {
+    QFile::remove(temp_path);
+    set_error(error, QStringLiteral("cannot replace ") + path + QStringLiteral(": ") + why);
     return false;
   }
   return true;

@@ -1,8 +1,11 @@
 // Building a station folder from the shipped content.
 #include "station/station_builder.h"
 
+#include "data/migrations.h"
 #include "data/scramble.h"
 #include "platform/connection.h"
+#include "platform/durable_file.h"
+#include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
 #include "platform/workbook.h"
@@ -10,8 +13,11 @@
 #include "station/table_inserter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <sqlite3.h>
 
@@ -82,6 +88,12 @@ QStringList catalog_pages(const TsvTable& catalog) {
   return pages;
 }
 
+bool set_schema_version(Connection& db, StationDb which, Build& build) {
+  if (db.execute(QStringLiteral("PRAGMA user_version = %1").arg(current_schema_version(which))))
+    return true;
+  return build.fail(QStringLiteral("无法写入数据库版本: ") + db.error_string());
+}
+
 bool build_main_db(Build& build, const QStringList& pages, const StationSetup& setup) {
   QString why;
   const auto schema = build.content.read(QStringLiteral("schema/main.sql"), &why);
@@ -99,6 +111,7 @@ bool build_main_db(Build& build, const QStringList& pages, const StationSetup& s
   Connection db;
   if (!open_new_db(db, build.folder + '/' + kMainDbName, build)) return false;
   if (!run_script(db, script, build, QStringLiteral("schema/main.sql"))) return false;
+  if (!set_schema_version(db, StationDb::Main, build)) return false;
   Transaction transaction(db);
   if (!load_tsv_file(db, QStringLiteral("ws_gxq"), QStringLiteral("users.tsv"), build)) {
     return false;
@@ -130,6 +143,7 @@ bool build_settings_db(Build& build, const TsvTable& catalog, const QStringList&
   Connection db;
   if (!open_new_db(db, build.folder + '/' + kSettingsDbName, build)) return false;
   if (!run_script(db, script, build, QStringLiteral("schema/settings.sql"))) return false;
+  if (!set_schema_version(db, StationDb::Settings, build)) return false;
   Transaction transaction(db);
   if (!load_tsv(db, QStringLiteral("bb"), catalog, build, QStringLiteral("catalog.tsv"))) {
     return false;
@@ -303,19 +317,37 @@ QString table_pattern(const QString& settings_schema, const QString& marker,
   return QString();
 }
 
-bool build_station(const QString& folder, const StationSetup& setup, QString* error) {
-  const StationContent content(setup.content_root);
-  Build build{QDir(folder).absolutePath(), content, QString()};
-  auto done = [&](bool ok) {
-    if (!ok && error) *error = build.error;
-    return ok;
-  };
-  if (!folder_is_free(folder)) {
-    return done(build.fail(QStringLiteral("站点文件夹已存在且不为空，未作任何改动: ") + folder));
+namespace {
+
+// Every file of the new station reaches the disk before the folder is renamed into place.
+bool sync_tree(Build& build) {
+  QString why;
+  QDirIterator files(build.folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    if (!sync_file(files.next(), &why)) return build.fail(why);
   }
-  if (!QDir().mkpath(build.folder)) {
-    return done(build.fail(QStringLiteral("无法建立站点文件夹: ") + folder));
+  QDirIterator folders(build.folder, QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (folders.hasNext()) {
+    if (!sync_folder(folders.next(), &why)) return build.fail(why);
   }
+  return sync_folder(build.folder, &why) || build.fail(why);
+}
+
+// The finished station takes the target's name in one rename (an empty target folder is
+// replaced by it), so a killed build never leaves a half station under that name.
+bool move_into_place(Build& build, const QString& target) {
+  if (std::rename(QFile::encodeName(build.folder).constData(),
+                  QFile::encodeName(target).constData()) != 0) {
+    return build.fail(QStringLiteral("无法把新站点移到 ") + target);
+  }
+  build.folder = target;
+  QString why;
+  return sync_folder(QFileInfo(target).absolutePath(), &why) || build.fail(why);
+}
+
+bool build_station_in(Build& build, const StationSetup& setup, const QString& target) {
+  const StationContent& content = build.content;
   QString why;
   const auto catalog = content.read_tsv(QStringLiteral("catalog.tsv"), &why);
   bool ok = catalog.has_value() || build.fail(why);
@@ -326,12 +358,42 @@ bool build_station(const QString& folder, const StationSetup& setup, QString* er
   ok = ok && write_user_list(build, setup);
   ok = ok && write_readme(build, setup);
   ok = ok && scramble_databases(build);
+  ok = ok && sync_tree(build);
+  if (ok) fault_point("init.built");
+  const QString staging = build.folder;
+  ok = ok && move_into_place(build, target);
   if (!ok) {
-    log_skip(kWhere, folder, build.error);
-    // Only our own files are in the folder: it was free when we started.
-    QDir(build.folder).removeRecursively();
+    log_skip(kWhere, target, build.error);
+    QDir(staging).removeRecursively();
   }
-  return done(ok);
+  return ok;
+}
+
+}  // namespace
+
+QString station_staging_folder(const QString& folder) {
+  const QFileInfo target(QDir(folder).absolutePath());
+  return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+         QStringLiteral(".vemo-init");
+}
+
+bool build_station(const QString& folder, const StationSetup& setup, QString* error) {
+  const StationContent content(setup.content_root);
+  const QString target = QDir(folder).absolutePath();
+  Build build{station_staging_folder(target), content, QString()};
+  auto done = [&](bool ok) {
+    if (!ok && error) *error = build.error;
+    return ok;
+  };
+  if (!folder_is_free(folder)) {
+    return done(build.fail(QStringLiteral("站点文件夹已存在且不为空，未作任何改动: ") + folder));
+  }
+  // What a killed build left is ours to remove: the staging folder has our name.
+  if (QFileInfo::exists(build.folder)) QDir(build.folder).removeRecursively();
+  if (!QDir().mkpath(build.folder)) {
+    return done(build.fail(QStringLiteral("无法建立站点文件夹: ") + folder));
+  }
+  return done(build_station_in(build, setup, target));
 }
 
 }  // namespace vemo

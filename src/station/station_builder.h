@@ -27,6 +27,9 @@ struct StationSetup {
 // partly built content is removed again and error says why.
 bool build_station(const QString& folder, const StationSetup& setup, QString* error);
 
+// The folder a station is built in before it is renamed to `folder`: beside it, hidden.
+QString station_staging_folder(const QString& folder);
+
 // The part of the main schema between "-- transfer: begin" and "-- transfer: end".
 QString transfer_part(const QString& main_schema);
 

@@ -5,9 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -130,9 +132,27 @@ void LoginDialog::log_in_clicked() {
   input.computer_name = Text1->text();
   input.dsn_name = Text2->text();
   Label1->timer().stop();
+  std::unique_ptr<QProgressDialog> progress;
+  if (input.compact) {
+    progress = std::make_unique<QProgressDialog>(QStringLiteral("正在压缩数据库…"), QString(), 0,
+                                                 100, this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    input.compact_progress = [&progress](int percent) {
+      progress->setValue(percent);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+  }
   const LoginOutcome outcome = log_in(session_, input);
+  progress.reset();
   txtPassword->clear();
   LoginSucceeded = outcome.succeeded;
+  for (const QString& notice : outcome.notices)
+    session_.prompts->tell(notice, outcome.title.isEmpty() ? kLoginTitle : outcome.title);
+  if (outcome.succeeded) {
+    const QString damaged = user_list_notice(user_list_, session_.user_role);
+    if (!damaged.isEmpty()) session_.prompts->tell(damaged, kLoginTitle, PromptIcon::Exclamation);
+  }
   if (!outcome.succeeded) {
     session_.prompts->tell(outcome.message, outcome.title);
     show();

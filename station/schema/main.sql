@@ -281,37 +281,39 @@ CREATE TABLE ckd2_fs (
 );
 
 -- Look-ups by waybill number, line, ticket and slip number, party names, dates and stations.
-CREATE INDEX yswtd1_ysth ON yswtd1 (ysth);
+-- The unique ones are the keys that identify a document or a line: a second record with the
+-- same number cannot be stored.
+CREATE UNIQUE INDEX yswtd1_ysth ON yswtd1 (ysth);
 CREATE INDEX yswtd1_tyrq ON yswtd1 (tyrq);
 CREATE INDEX yswtd1_fz_dz ON yswtd1 (fz, dz);
 CREATE INDEX yswtd1_dz ON yswtd1 (dz);
 CREATE INDEX yswtd1_fhdwmc ON yswtd1 (fhdwmc);
 CREATE INDEX yswtd1_shdwmc ON yswtd1 (shdwmc);
-CREATE INDEX yswtd2_ysth_fh_wz ON yswtd2 (ysth, fh_wz);
+CREATE UNIQUE INDEX yswtd2_ysth_fh_wz ON yswtd2 (ysth, fh_wz);
 CREATE INDEX yshp1_ysth_hpbh ON yshp1 (ysth, hpbh);
-CREATE INDEX yshp1_hpbh ON yshp1 (hpbh);
+CREATE UNIQUE INDEX yshp1_hpbh ON yshp1 (hpbh);
 CREATE INDEX yshp1_kprq ON yshp1 (kprq);
-CREATE INDEX yshp2_ysth_hpbh_fh_wz ON yshp2 (ysth, hpbh, fh_wz);
+CREATE UNIQUE INDEX yshp2_ysth_hpbh_fh_wz ON yshp2 (ysth, hpbh, fh_wz);
 CREATE INDEX qcyspz1_jhd_ysth ON qcyspz1_jhd (ysth);
 CREATE INDEX qcyspz1_jhd_rq ON qcyspz1_jhd (rq);
 CREATE INDEX qcyspz1_shd_ysth ON qcyspz1_shd (ysth);
 CREATE INDEX qcyspz1_shd_rq ON qcyspz1_shd (rq);
 CREATE INDEX rkd1_dd_ysth ON rkd1_dd (ysth);
-CREATE INDEX rkd1_dd_bh ON rkd1_dd (bh);
+CREATE UNIQUE INDEX rkd1_dd_bh ON rkd1_dd (bh);
 CREATE INDEX rkd1_dd_rkrq ON rkd1_dd (rkrq);
-CREATE INDEX rkd2_dd_ysth_fh_wz ON rkd2_dd (ysth, fh_wz);
+CREATE UNIQUE INDEX rkd2_dd_ysth_fh_wz ON rkd2_dd (ysth, fh_wz);
 CREATE INDEX ckd1_dd_ysth ON ckd1_dd (ysth);
-CREATE INDEX ckd1_dd_bh ON ckd1_dd (bh);
+CREATE UNIQUE INDEX ckd1_dd_bh ON ckd1_dd (bh);
 CREATE INDEX ckd1_dd_ckrq ON ckd1_dd (ckrq);
-CREATE INDEX ckd2_dd_ysth_fh_wz ON ckd2_dd (ysth, fh_wz);
+CREATE UNIQUE INDEX ckd2_dd_ysth_fh_wz ON ckd2_dd (ysth, fh_wz);
 CREATE INDEX rkd1_fs_ysth ON rkd1_fs (ysth);
-CREATE INDEX rkd1_fs_bh ON rkd1_fs (bh);
+CREATE UNIQUE INDEX rkd1_fs_bh ON rkd1_fs (bh);
 CREATE INDEX rkd1_fs_rkrq ON rkd1_fs (rkrq);
-CREATE INDEX rkd2_fs_ysth_fh_wz ON rkd2_fs (ysth, fh_wz);
+CREATE UNIQUE INDEX rkd2_fs_ysth_fh_wz ON rkd2_fs (ysth, fh_wz);
 CREATE INDEX ckd1_fs_ysth ON ckd1_fs (ysth);
-CREATE INDEX ckd1_fs_bh ON ckd1_fs (bh);
+CREATE UNIQUE INDEX ckd1_fs_bh ON ckd1_fs (bh);
 CREATE INDEX ckd1_fs_ckrq ON ckd1_fs (ckrq);
-CREATE INDEX ckd2_fs_ysth_fh_wz ON ckd2_fs (ysth, fh_wz);
+CREATE UNIQUE INDEX ckd2_fs_ysth_fh_wz ON ckd2_fs (ysth, fh_wz);
 
 -- transfer: end
 

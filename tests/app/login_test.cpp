@@ -58,9 +58,9 @@ TEST_F(LoginTest, RolesGiveRightsMarkersAndMenus) {
     QStringList enabled;
     QStringList disabled;
   } cases[] = {
-      {"管理员", "a1", true, "W", "vkrx", "admin", {"user_gl", "qr_mxb"}, {}},
-      {"开发", "t1", true, "W", "vkr", "tq", {"user_gl", "qr_mxb"}, {}},
-      {"张三", "w1", true, "W", "vkrx", "W", {}, {"user_gl", "qr_mxb"}},
+      {"管理员", "a1", true, "W", "vkrx", "admin", {"user_gl", "qr_mxb", "setbak"}, {}},
+      {"开发", "t1", true, "W", "vkr", "tq", {"user_gl", "qr_mxb", "setbak"}, {}},
+      {"张三", "w1", true, "W", "vkrx", "W", {}, {"user_gl", "qr_mxb", "setbak"}},
       {"李四",
        "r1",
        true,
@@ -68,12 +68,12 @@ TEST_F(LoginTest, RolesGiveRightsMarkersAndMenus) {
        "vkrx",
        "r",
        {},
-       {"user_gl", "preprint", "pj_print", "qr_mxb", "queren"}},
+       {"user_gl", "preprint", "pj_print", "qr_mxb", "queren", "setbak"}},
       {"王五", "x1", false, "R", "vkrx", "guest", {}, {}},
       {"张三", "wrong", false, "R", "vkrx", "exit", {}, {}},
-      {"任何人", "KeLp591", true, "W", "vkr", "ADMIN", {"user_gl", "qr_mxb"}, {}},
+      {"任何人", "KeLp591", true, "W", "vkr", "ADMIN", {"user_gl", "qr_mxb", "setbak"}, {}},
       {"张三", "x' or 'a'='a", false, "R", "vkrx", "exit", {}, {}},
-      {"abba", "bb'8", true, "W", "vkrx", "W", {}, {"user_gl", "qr_mxb"}},
+      {"abba", "bb'8", true, "W", "vkrx", "W", {}, {"user_gl", "qr_mxb", "setbak"}},
   };
   for (const auto& c : cases) {
     const LoginOutcome outcome = log_in_as(c.user, c.password);

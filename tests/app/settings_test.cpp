@@ -23,6 +23,7 @@ class BackupChoice : public ::testing::Test {
   void SetUp() override {
     session.set_station_folder(dir.path());
     session.prompts = prompts;
+    session.user_role = QStringLiteral("ADMIN");  // restoring is for administrators
     make_db(session.main_db_path, 0);
     session.main_conn = open_connection(session, session.main_db_path);
   }
@@ -86,7 +87,9 @@ TEST_F(BackupChoice, AnsweringYesCopiesTheNumberedBackupOverTheMainFile) {
   make_backup(3);
   const QString item = "2026-12-11 06:30 备份3";
   EXPECT_TRUE(click(item, PromptAnswer::Yes));
-  ASSERT_EQ(prompts->shown().size(), 1u);
+  // The question, then what was done: the replaced file is kept as 澜川0.mdb.
+  ASSERT_EQ(prompts->shown().size(), 2u);
+  EXPECT_TRUE(prompts->shown()[1].text.contains(QStringLiteral("澜川0.mdb")));
   EXPECT_EQ(prompts->shown()[0].text, "你确定选择 2026-12-11 06:30 备份3？");
   EXPECT_EQ(prompts->shown()[0].title, "选择");
   EXPECT_EQ(prompts->shown()[0].buttons, PromptButtons::YesNo);
@@ -98,7 +101,8 @@ TEST_F(BackupChoice, AnsweringYesCopiesTheNumberedBackupOverTheMainFile) {
   session.main_conn = DbConn{};
   EXPECT_EQ(test::RawDb(session.main_db_path).rows("select v from s"), (QStringList{"3", "30"}));
   EXPECT_EQ(test::RawDb(backup_path(session, 3)).rows("select v from s"), QStringList{"3"});
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left
+  EXPECT_EQ(test::RawDb(dir.file("澜川0.mdb")).rows("select v from s"), QStringList{"0"});
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.vemo-tmp"}, QDir::Files).isEmpty());
 }
 
 TEST_F(BackupChoice, ARestoredFileTakesTheFormOfTheCurrentMode) {
@@ -129,7 +133,7 @@ TEST_F(BackupChoice, NoOrAnItemWithoutItsBackupChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item.toStdString());
     EXPECT_FALSE(click(c.item, c.answer));
-    EXPECT_EQ(prompts->texts(), QStringList{restore_question(c.item)});
+    EXPECT_EQ(prompts->texts().value(0), restore_question(c.item));
     EXPECT_FALSE(session.form1.List2.visible);
     EXPECT_EQ(file_bytes(session.main_db_path), main);
     // Reopened on the unchanged file after a Yes, untouched after a No: usable either way.

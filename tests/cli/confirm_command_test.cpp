@@ -20,6 +20,7 @@ class ConfirmCommand : public ::testing::Test {
           "text, fw_b3 text)",
           "create table qr_table (bh integer primary key autoincrement, ysth text, queren "
           "text, qr_ren text, qr_sj date)",
+          "create table yswtd1 (ysth text)", "insert into yswtd1 values ('1001')",
           "insert into ws_gxq values ('王五', 'pw', 'W', 'ALL', null, null)",
           "insert into ws_gxq values ('只读', 'pw', 'R', 'ALL', null, null)"}) {
       ASSERT_TRUE(db.execute(QString::fromUtf8(sql))) << sql;

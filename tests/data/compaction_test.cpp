@@ -1,5 +1,6 @@
 // Compaction of the main database: smaller file, same data, mode's form, nothing lost on failure.
 #include "data/compaction.h"
+#include "data/recovery.h"
 #include "data/scramble.h"
 #include "platform/scramble_layout.h"
 #include "support/raw_db.h"
@@ -70,7 +71,13 @@ TEST(CompactMainDb, LeavesASmallerFileWithTheSameDataInTheModesForm) {
     ASSERT_EQ(rows.size(), 100) << c.name;
     const qint64 size = QFileInfo(state.main_db_path).size();
 
-    EXPECT_EQ(compact_main_db(state), CompactResult::Compacted) << c.name;
+    QList<int> progress;
+    const CompactOutcome outcome =
+        compact_main_db(state, [&](int percent) { progress << percent; });
+    EXPECT_EQ(outcome.result, CompactResult::Compacted) << c.name;
+    ASSERT_FALSE(progress.isEmpty()) << c.name;
+    EXPECT_EQ(progress.first(), 0) << c.name;
+    EXPECT_EQ(progress.last(), 100) << c.name;
     EXPECT_LT(QFileInfo(state.main_db_path).size(), size / 4) << c.name;
     EXPECT_EQ(all_rows(state.main_db_path), rows) << c.name;
     EXPECT_EQ(file_form(state.main_db_path), c.form) << c.name;
@@ -101,7 +108,7 @@ void make_damaged_db(const DataState& state) {
   sync_file_scramble(state.dev_marker, state.main_db_path);
 }
 
-TEST(CompactMainDb, FailedCompactionPutsTheOriginalFileBack) {
+TEST(CompactMainDb, AFailedCompactionLeavesTheMainFileAsItWas) {
   for (const QString& marker : {kNormalMarker, kDeveloperMarker}) {
     test::TempDir dir;
     const DataState state = station(dir, marker);
@@ -110,20 +117,24 @@ TEST(CompactMainDb, FailedCompactionPutsTheOriginalFileBack) {
     const QStringList rows = all_rows(state.main_db_path, "a");
     ASSERT_EQ(rows.size(), 50);
 
-    EXPECT_EQ(compact_main_db(state), CompactResult::RolledBack) << marker.toStdString();
+    const CompactOutcome outcome = compact_main_db(state);
+    EXPECT_EQ(outcome.result, CompactResult::Failed) << marker.toStdString();
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("数据库压缩失败")))
+        << marker.toStdString();
     EXPECT_EQ(file_bytes(state.main_db_path), original) << marker.toStdString();
     EXPECT_EQ(all_rows(state.main_db_path, "a"), rows) << marker.toStdString();
     EXPECT_FALSE(QFile::exists(compaction_copy_path(state))) << marker.toStdString();
   }
 }
 
-TEST(CompactMainDb, SkipsWhatItCannotRead) {
+TEST(CompactMainDb, LeavesAloneWhatItCannotRead) {
   const struct {
     const char* name;
     QByteArray content;  // null: no file
+    CompactResult result;
   } cases[] = {
-      {"missing", QByteArray()},
-      {"not a database", QByteArray(8192, 'x')},
+      {"missing", QByteArray(), CompactResult::Skipped},
+      {"not a database", QByteArray(8192, 'x'), CompactResult::Failed},
   };
   for (const auto& c : cases) {
     test::TempDir dir;
@@ -131,7 +142,7 @@ TEST(CompactMainDb, SkipsWhatItCannotRead) {
     if (!c.content.isNull()) {
       ASSERT_TRUE(test::write_file(state.main_db_path, c.content));
     }
-    EXPECT_EQ(compact_main_db(state), CompactResult::Skipped) << c.name;
+    EXPECT_EQ(compact_main_db(state).result, c.result) << c.name;
     EXPECT_EQ(QFile::exists(state.main_db_path), !c.content.isNull()) << c.name;
     EXPECT_EQ(file_bytes(state.main_db_path), c.content.isNull() ? QByteArray() : c.content)
         << c.name;
@@ -155,12 +166,54 @@ TEST(CompactMainDb, RollsBackAnUnfinishedTransactionBeforeCopying) {
   const QStringList committed = all_rows(source);
   ASSERT_TRUE(test::write_crash_snapshot(source, state.main_db_path));
 
-  EXPECT_EQ(compact_main_db(state), CompactResult::Compacted);
+  EXPECT_EQ(compact_main_db(state).result, CompactResult::Compacted);
   EXPECT_FALSE(QFile::exists(state.main_db_path + "-journal"));
   EXPECT_EQ(file_form(state.main_db_path), FileForm::Scrambled);
   EXPECT_EQ(all_rows(state.main_db_path), committed);
   RawDb db(state.main_db_path);
   EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+}
+
+// What a compaction of the earlier kind left when it was killed: the whole data in the plain
+// copy 澜川x.mdb, and under the main name a partial file with its journal.
+TEST(RecoverStation, PutsTheCompleteCopyBackInPlaceOfABrokenMainFile) {
+  const struct {
+    const char* name;
+    QByteArray main;  // null: no main file
+  } cases[] = {
+      {"main file missing", QByteArray()},
+      {"main file empty", QByteArray("")},
+      {"main file not a database", QByteArray(5000, 'z')},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const DataState state = station(dir, kNormalMarker);
+    make_grown_db(state);
+    const QStringList rows = all_rows(state.main_db_path);
+    const QString copy = compaction_copy_path(state);
+    ASSERT_TRUE(QFile::rename(state.main_db_path, copy));
+    if (!c.main.isNull()) ASSERT_TRUE(test::write_file(state.main_db_path, c.main));
+
+    const QStringList messages = recover_station(dir.path());
+    ASSERT_EQ(messages.size(), 1) << c.name;
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("澜川x.mdb"))) << c.name;
+    EXPECT_EQ(all_rows(state.main_db_path), rows) << c.name;
+    EXPECT_FALSE(QFile::exists(copy)) << c.name;
+  }
+}
+
+TEST(RecoverStation, RemovesLeftoversBesideASoundMainFileAndTellsNothingOtherwise) {
+  test::TempDir dir;
+  const DataState state = station(dir, kNormalMarker);
+  make_grown_db(state);
+  const QByteArray main = file_bytes(state.main_db_path);
+  EXPECT_TRUE(recover_station(dir.path()).isEmpty());
+  ASSERT_TRUE(test::write_file(compaction_copy_path(state), "half a copy"));
+  ASSERT_TRUE(test::write_file(dir.file(QString::fromUtf8("澜川1.mdb.vemo-tmp")), "half a backup"));
+  EXPECT_EQ(station_leftovers(dir.path()).size(), 2);
+  EXPECT_EQ(recover_station(dir.path()).size(), 2);
+  EXPECT_EQ(file_bytes(state.main_db_path), main);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(".mdb").size() == 1);
 }
 
 }  // namespace

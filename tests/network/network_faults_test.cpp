@@ -6,10 +6,11 @@
 #include "app/user_list.h"
 #include "data/connections.h"
 #include "data/pg_rds_factory.h"
-#include "document/open_document.h"
 #include "document/cell_save.h"
+#include "document/open_document.h"
 #include "document/page_save.h"
 #include "pg_server.h"
+#include "platform/connection.h"
 #include "platform/recordset.h"
 #include "platform/sheet_events.h"
 #include "reports/report_engine.h"
@@ -280,14 +281,14 @@ TEST_F(NetworkFaultsTest, AStaleWriteIsRefusedAndThePageShowsTheOtherStationsCha
     auto a = clerk_on_waybill();
     auto b = clerk_on_waybill();
     ASSERT_TRUE(a && b);
-    type(a->session, "M2", number);
-    type(b->session, "M2", number);
     Clerk& first = cases[i].a_first ? *a : *b;
     Clerk& second = cases[i].a_first ? *b : *a;
+    if (cases[i].whole_page) set_check2(second.session, true);
+    type(a->session, "M2", number);
+    type(b->session, "M2", number);
     const QString driver_before =
         server_rows("select sj from yswtd1 where ysth = '" + number + "'").value(0);
 
-    if (cases[i].whole_page) set_check2(second.session, true);
     type(first.session, "D20", QStringLiteral("先存的备注"));
     EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
               QStringList{QStringLiteral("先存的备注")});
@@ -311,7 +312,8 @@ TEST_F(NetworkFaultsTest, AStaleWriteIsRefusedAndThePageShowsTheOtherStationsCha
     set_check2(second.session, false);
     second.prompts->clear_shown();
     type(second.session, "L19:M19", QStringLiteral("后存的司机"));
-    EXPECT_TRUE(second.prompts->texts().isEmpty()) << second.prompts->texts().join('\n').toStdString();
+    EXPECT_TRUE(second.prompts->texts().isEmpty())
+        << second.prompts->texts().join('\n').toStdString();
     EXPECT_EQ(server_rows("select bz, sj from yswtd1 where ysth = '" + number + "'"),
               QStringList{QStringLiteral("先存的备注|后存的司机")});
   }
@@ -342,6 +344,42 @@ TEST_F(NetworkFaultsTest, ANumberCreatedMeanwhileElsewhereIsOpenedNotCreatedTwic
             QStringList{QStringLiteral("乙站建立|甲站司机")});
 }
 
+TEST_F(NetworkFaultsTest, ServingAStationWithADuplicateNumberIsRefusedWithTheList) {
+  const QString station = dir_->filePath(QStringLiteral("duplicates"));
+  StationSetup setup;
+  setup.demo_waybills = 4;
+  QString error;
+  ASSERT_TRUE(build_station(station, setup, &error)) << error.toStdString();
+  {
+    // As an older station could hold it, before its numbers were unique.
+    Connection local;
+    ASSERT_TRUE(local.open(station + '/' + kMainDbName));
+    for (const char* sql : {"drop index if exists yswtd1_ysth",
+                            "insert into yswtd1 (ysth, bz) select ysth, 'copy' from yswtd1 "
+                            "order by ysth limit 1"}) {
+      ASSERT_TRUE(local.execute(sql)) << sql << local.error_string().toStdString();
+    }
+  }
+  const QString number = [&] {
+    Connection local;
+    local.open(station + '/' + kMainDbName);
+    auto rs = local.open_recordset("select ysth from yswtd1 order by ysth limit 1");
+    return rs->Text(0);
+  }();
+  ASSERT_TRUE(server_->create_database("duplicates"));
+  const CliRun serve =
+      run_cli(QStringList{"serve", station, "--host", server_->socket_dir(), "--db", "duplicates"} +
+              kAdmin);
+  EXPECT_EQ(serve.status, 1);
+  EXPECT_TRUE(serve.err.contains(QStringLiteral("重复")) && serve.err.contains(number))
+      << serve.err.toStdString();
+  // Nothing was served: no table, no row dropped.
+  PgRdsFactory factory("http://" + server_->socket_dir());
+  auto rs =
+      factory.Query("DSN=duplicates", "select count(*) from pg_tables where tablename = 'yswtd1'");
+  EXPECT_EQ(rs->Text(0), "0");
+}
+
 TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
   auto clerk = clerk_on_waybill();
   ASSERT_TRUE(clerk);
@@ -360,10 +398,12 @@ TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
   }
   local.jet.reset();
   on_grid_window_closed(session, "ws_gxq");
-  EXPECT_TRUE(clerk->prompts->texts().isEmpty()) << clerk->prompts->texts().join('\n').toStdString();
-  EXPECT_EQ(server_rows(QStringLiteral("select username, mm, bz from ws_gxq order by username")),
-            (QStringList{"admin|admin2026|" + remark_before, QStringLiteral("王刚|wq2026|财务查询（演示）"),
-                         QStringLiteral("赵敏|zm1|")}));
+  EXPECT_TRUE(clerk->prompts->texts().isEmpty())
+      << clerk->prompts->texts().join('\n').toStdString();
+  EXPECT_EQ(
+      server_rows(QStringLiteral("select username, mm, bz from ws_gxq order by username")),
+      (QStringList{"admin|admin2026|" + remark_before,
+                   QStringLiteral("王刚|wq2026|财务查询（演示）"), QStringLiteral("赵敏|zm1|")}));
   // Whom the grid shows logs in on the server; whom it deleted does not.
   const auto can_log_in = [&](const QString& user, const QString& password) {
     Session other;

@@ -103,6 +103,7 @@ TEST_F(CliOnStation, ModeNeedsThePassPhraseForPlainFiles) {
   const QString main = session.main_db_path;
   session.main_conn = {};
   session.set_conn = {};
+  session.station_hold.reset();  // the mode switch needs the station to itself
   EXPECT_NE(plain_sum(main), kPlain);
 
   CliRun run = run_cli({"mode", folder(), "dev", "--password", "wrong"});

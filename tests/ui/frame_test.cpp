@@ -355,9 +355,11 @@ TEST_F(FrameTest, ABackupChosenInList2ReplacesTheMainDatabase) {
   item = form1->List2->item(0);
   QTest::mouseClick(form1->List2->viewport(), Qt::LeftButton, {},
                     form1->List2->visualItemRect(item).center());
-  ASSERT_EQ(prompts->shown().size(), 2u);
+  // The question, then what was done.
+  ASSERT_EQ(prompts->shown().size(), 3u);
   EXPECT_EQ(prompts->shown()[1].text, "你确定选择 " + item->text() + "？");
   EXPECT_EQ(prompts->shown()[1].title, QStringLiteral("选择"));
+  EXPECT_TRUE(prompts->shown()[2].text.contains(QStringLiteral("澜川0.mdb")));
   EXPECT_FALSE(form1->List2->isVisible());
   EXPECT_EQ(file_bytes(session().main_db_path), saved);
   // The reopened connection reads the restored file.

@@ -1,0 +1,217 @@
+// The migration list. A migration never drops a row: data that would break a new rule is
+// listed for an administrator instead.
+#include "data/migrations.h"
+
+#include "platform/log.h"
+#include "platform/sqlite_handle.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace vemo {
+namespace {
+
+const QString kWhere = QStringLiteral("migrations");
+constexpr int kListedDuplicates = 10;
+
+struct Migration {
+  int to;
+  // False when the file holds nothing the migration would change: it is then left alone.
+  bool (*applies)(Connection& db);
+  bool (*run)(Connection& db, QStringList* notes, QString* why);
+};
+
+// Each value row of a query, columns joined with " / ".
+bool query_rows(Connection& db, const QString& sql, QStringList* rows, QString* why) {
+  StatementPtr statement = prepare_one(db.handle(), sql, why);
+  if (!statement) return false;
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    QStringList columns;
+    for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+      columns << QString::fromUtf8(
+          reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i)));
+    }
+    *rows << columns.join(QStringLiteral(" / "));
+  }
+  if (rc != SQLITE_DONE) {
+    *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    return false;
+  }
+  return true;
+}
+
+bool table_exists(Connection& db, const QString& table) {
+  QStringList rows;
+  QString why;
+  return query_rows(db,
+                    QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=") +
+                        '\'' + table + '\'',
+                    &rows, &why) &&
+         !rows.isEmpty();
+}
+
+// The key values that occur more than once, with their counts.
+bool duplicates(Connection& db, const UniqueKey& key, QStringList* rows, QString* why) {
+  const QString columns = QString::fromLatin1(key.columns);
+  QStringList not_null;
+  for (const QString& column : columns.split(',')) not_null << column.trimmed() + " IS NOT NULL";
+  return query_rows(db,
+                    QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %1 HAVING "
+                                   "count(*) > 1 LIMIT %4")
+                        .arg(columns, QString::fromLatin1(key.table), not_null.join(" AND "))
+                        .arg(kListedDuplicates),
+                    rows, why);
+}
+
+QString duplicate_note(const UniqueKey& key, const QStringList& rows) {
+  return QStringLiteral(
+             "表 %1 中 %2 有重复的记录，未建立唯一索引 %3（请管理员核对后删除或改号）：%4")
+      .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.columns),
+           QString::fromLatin1(key.index), rows.join(QStringLiteral("；")));
+}
+
+bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
+  for (const UniqueKey& key : unique_keys()) {
+    if (!table_exists(db, QString::fromLatin1(key.table))) continue;
+    QStringList rows;
+    if (!duplicates(db, key, &rows, why)) return false;
+    if (!rows.isEmpty()) {
+      notes->append(duplicate_note(key, rows));
+      continue;  // the old, non-unique index stays
+    }
+    const QString sql = QStringLiteral("DROP INDEX IF EXISTS %1; CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                            .arg(QString::fromLatin1(key.index), QString::fromLatin1(key.table),
+                                 QString::fromLatin1(key.columns));
+    if (sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+      *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool has_key_tables(Connection& db) {
+  for (const UniqueKey& key : unique_keys()) {
+    if (table_exists(db, QString::fromLatin1(key.table))) return true;
+  }
+  return false;
+}
+
+bool never(Connection&) { return false; }
+bool nothing_to_change(Connection&, QStringList*, QString*) { return true; }
+
+const std::vector<Migration>& main_migrations() {
+  static const std::vector<Migration> list = {{1, has_key_tables, add_unique_keys}};
+  return list;
+}
+
+const std::vector<Migration>& settings_migrations() {
+  // The settings database gets its first version number with the next migration that
+  // changes it; its tables are as the first release made them.
+  static const std::vector<Migration> list = {{1, never, nothing_to_change}};
+  return list;
+}
+
+const std::vector<Migration>& migrations_of(StationDb which) {
+  return which == StationDb::Main ? main_migrations() : settings_migrations();
+}
+
+bool set_version(Connection& db, int version, QString* why) {
+  const QByteArray sql = QByteArray("PRAGMA user_version = ") + QByteArray::number(version);
+  if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
+  *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+  return false;
+}
+
+}  // namespace
+
+// The vehicle vouchers (qcyspz1_jhd, qcyspz1_shd) have no unique key: one waybill may
+// have a voucher for an own and one for a hired vehicle.
+const std::vector<UniqueKey>& unique_keys() {
+  static const std::vector<UniqueKey> keys = {
+      {"yswtd1_ysth", "yswtd1", "ysth"}, {"yswtd2_ysth_fh_wz", "yswtd2", "ysth, fh_wz"},
+      {"yshp1_hpbh", "yshp1", "hpbh"},   {"yshp2_ysth_hpbh_fh_wz", "yshp2", "ysth, hpbh, fh_wz"},
+      {"rkd1_dd_bh", "rkd1_dd", "bh"},   {"rkd2_dd_ysth_fh_wz", "rkd2_dd", "ysth, fh_wz"},
+      {"ckd1_dd_bh", "ckd1_dd", "bh"},   {"ckd2_dd_ysth_fh_wz", "ckd2_dd", "ysth, fh_wz"},
+      {"rkd1_fs_bh", "rkd1_fs", "bh"},   {"rkd2_fs_ysth_fh_wz", "rkd2_fs", "ysth, fh_wz"},
+      {"ckd1_fs_bh", "ckd1_fs", "bh"},   {"ckd2_fs_ysth_fh_wz", "ckd2_fs", "ysth, fh_wz"},
+  };
+  return keys;
+}
+
+QStringList missing_unique_keys(Connection& db) {
+  QStringList missing;
+  for (const UniqueKey& key : unique_keys()) {
+    if (!table_exists(db, QString::fromLatin1(key.table))) continue;
+    QStringList rows;
+    QString why;
+    query_rows(db,
+               QStringLiteral("SELECT name FROM pragma_index_list('%1') WHERE name='%2' AND "
+                              "\"unique\"=1")
+                   .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.index)),
+               &rows, &why);
+    if (rows.isEmpty()) missing << QString::fromLatin1(key.index);
+  }
+  return missing;
+}
+
+int current_schema_version(StationDb which) {
+  return which == StationDb::Main ? kMainSchemaVersion : kSettingsSchemaVersion;
+}
+
+int schema_version(Connection& db) {
+  QStringList rows;
+  QString why;
+  if (!db.is_open() || !query_rows(db, QStringLiteral("PRAGMA user_version"), &rows, &why) ||
+      rows.isEmpty()) {
+    return -1;
+  }
+  return rows.first().toInt();
+}
+
+SchemaState schema_state(Connection& db, StationDb which) {
+  const int version = schema_version(db);
+  if (version < 0) return SchemaState::Unreadable;
+  const int current = current_schema_version(which);
+  if (version < current) return SchemaState::Older;
+  return version > current ? SchemaState::Newer : SchemaState::Current;
+}
+
+bool migration_pending(Connection& db, StationDb which) {
+  const int version = schema_version(db);
+  for (const Migration& migration : migrations_of(which)) {
+    if (migration.to > version && migration.applies(db)) return true;
+  }
+  return false;
+}
+
+MigrationOutcome migrate_database(Connection& db, StationDb which) {
+  MigrationOutcome outcome;
+  outcome.from = outcome.to = schema_version(db);
+  if (outcome.from < 0) {
+    outcome.error = db.error_string();
+    return outcome;
+  }
+  const auto& list = migrations_of(which);
+  for (const Migration& migration : list) {
+    if (migration.to <= outcome.to) continue;
+    Transaction transaction(db);
+    QString why;
+    const bool ok = transaction.active() && migration.run(db, &outcome.notes, &why) &&
+                    set_version(db, migration.to, &why) && transaction.commit();
+    if (!ok) {
+      outcome.error = why.isEmpty() ? db.error_string() : why;
+      log_skip(kWhere, QStringLiteral("migration to version %1").arg(migration.to), outcome.error);
+      return outcome;
+    }
+    outcome.to = migration.to;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+}  // namespace vemo
