@@ -16,6 +16,7 @@
 #include "reports/report_engine.h"
 #include "sheet/page_events.h"
 #include "station/station_builder.h"
+#include "support/db_helpers.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,14 +128,7 @@ class NetworkFaultsTest : public ::testing::Test {
 
   static QStringList server_rows(const QString& sql) {
     PgRdsFactory factory("http://" + server_->socket_dir());
-    auto rs = factory.Query("DSN=" + kDatabase, sql);
-    QStringList result;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      result << fields.join('|');
-    }
-    return result;
+    return test::recordset_rows(*factory.Query("DSN=" + kDatabase, sql));
   }
 
   LoginInput network_login() const {
@@ -423,6 +417,53 @@ TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
   EXPECT_TRUE(clerk->prompts->texts().contains(kUsersNotMirrored));
   ASSERT_TRUE(server_->start());
   EXPECT_TRUE(can_log_in(QStringLiteral("赵敏"), "zm1"));
+}
+
+TEST_F(NetworkFaultsTest, DateParametersSelectTheSameDaysInBothModes) {
+  const QString page = QStringLiteral("澜川物流发送货物运输明细报表");
+  const QStringList network = {"--server", server_->socket_dir(), "--dsn", kReportDatabase};
+  const CliRun plain =
+      run_cli(QStringList{"report", folder(), page, "2026-12-07*2026-12-31*成都"} + kAdmin);
+  ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+  ASSERT_TRUE(plain.out.contains("CD261207001"));
+  // A start at midnight includes its day; the day written without leading zeros is that day.
+  for (const char* parameters : {"2026-12-07 00:00:00*2026-12-31*成都",
+                                 "2026-12-7*2026-12-31 00:00*成都", "2026/12/07*2026/12/31*成都"}) {
+    for (const bool on_server : {false, true}) {
+      SCOPED_TRACE(std::string(parameters) + (on_server ? " server" : " local"));
+      const CliRun run =
+          run_cli(QStringList{"report", folder(), page, QString::fromUtf8(parameters)} + kAdmin +
+                  (on_server ? network : QStringList()));
+      ASSERT_EQ(run.status, 0) << run.err.toStdString();
+      // The key cells show what was typed (and the columns widen for it); the rows below
+      // them are the same.
+      const auto rows = [](const QString& out) {
+        QStringList lines = out.split('\n').mid(2);
+        for (QString& line : lines) line = line.simplified();
+        return lines.join('\n');
+      };
+      EXPECT_TRUE(rows(run.out) == rows(plain.out))
+          << first_difference(rows(run.out), rows(plain.out));
+    }
+  }
+}
+
+TEST_F(NetworkFaultsTest, AReadOnlyStandbyAnswersReportsAsThePrimaryDoes) {
+  test::PgServer standby(*server_, true);
+  ASSERT_TRUE(standby.ok()) << standby.why().toStdString();
+  const QStringList report = {"report", folder(), QStringLiteral("澜川物流发送货物运输明细报表"),
+                              "2026-12-01*2026-12-31*成都"};
+  const CliRun local = run_cli(report + kAdmin);
+  ASSERT_EQ(local.status, 0) << local.err.toStdString();
+  for (const QString& host : {server_->socket_dir(), standby.socket_dir()}) {
+    const CliRun remote =
+        run_cli(report + kAdmin + QStringList{"--server", host, "--dsn", kReportDatabase});
+    ASSERT_EQ(remote.status, 0) << remote.err.toStdString();
+    EXPECT_TRUE(remote.out == local.out) << first_difference(remote.out, local.out);
+  }
+  // The standby takes no writes.
+  PgRdsFactory replica("http://" + standby.socket_dir());
+  EXPECT_FALSE(replica.Execute("DSN=" + kReportDatabase, "update yswtd1 set bz = 'x'"));
 }
 
 TEST_F(NetworkFaultsTest, CliReportsOnTheServerEqualTheLocalOnes) {

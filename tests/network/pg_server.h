@@ -13,6 +13,9 @@ class PgServer {
  public:
   // Starts a server; check ok(), or why() when it could not start.
   PgServer();
+  // Starts a read-only standby streaming from `primary`: a base backup of it in recovery
+  // mode, on the same port number in a socket folder of its own.
+  explicit PgServer(const PgServer& primary, bool standby);
   ~PgServer();
   PgServer(const PgServer&) = delete;
   PgServer& operator=(const PgServer&) = delete;
@@ -33,6 +36,7 @@ class PgServer {
 
  private:
   bool run(const QStringList& command);
+  bool prepare_folder();
 
   QTemporaryDir dir_;
   QString port_;

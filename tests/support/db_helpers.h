@@ -20,16 +20,20 @@ inline void run_statements(Connection& connection, std::initializer_list<QString
   }
 }
 
-// Rows of a query, columns joined with '|'.
-inline QStringList query_rows(Connection& connection, const QString& sql) {
-  auto rs = connection.open_recordset(sql);
+// Rows of a recordset, columns joined with '|'.
+inline QStringList recordset_rows(Recordset& rs) {
   QStringList result;
-  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     QStringList columns;
-    for (int i = 0; i < rs->FieldCount(); ++i) columns << rs->Text(i);
+    for (int i = 0; i < rs.FieldCount(); ++i) columns << rs.Text(i);
     result << columns.join('|');
   }
   return result;
+}
+
+// Rows of a query, columns joined with '|'.
+inline QStringList query_rows(Connection& connection, const QString& sql) {
+  return recordset_rows(*connection.open_recordset(sql));
 }
 
 // Rows of a query on a database file; a file that cannot be opened gives one line saying so.
