@@ -67,7 +67,8 @@ PgServer::PgServer(const PgServer& primary, bool) {
   port_ = primary.port_;
   // -R makes it a standby of the primary (standby.signal, primary_conninfo).
   if (!run({kBin + "pg_basebackup", "-D", dir_.filePath(QStringLiteral("data")), "-h",
-            primary.socket_dir(), "-p", port_, "-U", os_user(), "-R", "--no-sync"}) ||
+            primary.socket_dir(), "-p", port_, "-U", os_user(), "-R", "--no-sync",
+            "--checkpoint=fast"}) ||
       !start()) {
     return;
   }
