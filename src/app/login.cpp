@@ -7,6 +7,7 @@
 #include "data/database_check.h"
 #include "data/recovery.h"
 #include "data/scramble.h"
+#include "data/server_messages.h"
 #include "data/station_lock.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
@@ -110,13 +111,16 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
   if (rights == nullptr) {
     log_debug(QStringLiteral("login"), QStringLiteral("refused for ") + input.user_name);
     LoginOutcome outcome = refused(kLoginRefused);
-    // A main database that cannot be read is named, not disguised as a wrong password.
+    // A main database that cannot be read is named, not disguised as a wrong password; nor
+    // is an unreachable data server.
     if (!input.network_mode) {
       const DatabaseCheck main = check_database_file(session.main_db_path, CheckDepth::Open);
       if (!main.ok()) {
         log_skip(QStringLiteral("login"), session.main_db_path, main.detail);
         outcome.message = database_problem_message(session.main_db_path, main.problem);
       }
+    } else if (!server_reachable(session)) {
+      outcome.message = server_unreachable_at_login(session.rds_server, session.rds_dsn);
     }
     outcome.notices = notices;
     return outcome;

@@ -5,11 +5,13 @@
 #include "data/connections.h"
 #include "data/routing.h"
 #include "data/scramble.h"
+#include "platform/connection.h"
+#include "platform/field_value.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
 #include "sheet/choice_list.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace vemo {
 namespace {
@@ -27,46 +29,114 @@ DbConn service_connection(Session& session) {
   return open_rds_factory(session, session.main_db_path);
 }
 
-// Copies the fields at positions 1 to (source fields - 2) of the source's current row into
-// the target's current (or new) row: the row number and the last field stay as they are.
-void copy_middle_fields(const Recordset& source, Recordset& target) {
-  const int last = std::min(source.FieldCount() - 2, target.FieldCount() - 1);
-  for (int i = 1; i <= last; ++i) target.SetValue(i, source.Value(i));
+const QString kUserName = QStringLiteral("username");
+
+// A user's row by name, as the log-in finds it: names compare without regard to case.
+QString user_key(const Recordset& rs) { return rs.Text(kUserName).trimmed().toLower(); }
+
+// The fields a mirror copies: all but the row number (bh) and the last field (bz, the
+// station's own remark), which keep what each side holds. A user new on the other side
+// gets the remark too.
+bool is_copied(const QString& field, int index, int count, bool new_row) {
+  if (index == 0) return false;
+  return new_row || index < count - 1;
 }
 
-// Pairs the rows of both by order, from the first: a missing target row is appended, the
-// target row takes the source row's middle fields. Rows are not matched by user name, so a
-// row deleted on one side is not deleted on the other.
-void mirror_rows(Recordset& source, Recordset& target, const QString& what) {
+// Makes the target's users those of the source, matched by user name: a user only the
+// target has is deleted, one only the source has is added, the others take the source's
+// values. Never by position: rows of different users are never paired. False when a table
+// could not be read or a row not written (logged).
+bool mirror_rows(Recordset& source, Recordset& target, const QString& what) {
   if (!source.IsOpen() || !target.IsOpen()) {
     log_skip(kWhere, what, QStringLiteral("a user table could not be opened"));
-    return;
+    return false;
   }
-  source.MoveFirst();
-  target.MoveFirst();
-  for (; !source.Eof(); source.MoveNext(), target.MoveNext()) {
-    if (target.Eof()) target.AddNew();
-    copy_middle_fields(source, target);
-    if (!target.Update()) log_skip(kWhere, what, target.ErrorString());
+  struct SourceUser {
+    QVariantList values;
+    bool present = false;
+  };
+  QHash<QString, SourceUser> users;
+  QStringList order;
+  QStringList names;
+  for (int i = 0; i < source.FieldCount(); ++i) names << source.FieldName(i);
+  for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
+    const QString key = user_key(source);
+    if (key.isEmpty() || users.contains(key)) {
+      log_skip(kWhere, what, QStringLiteral("empty or repeated user name left out: ") + key);
+      continue;
+    }
+    SourceUser user;
+    for (int i = 0; i < source.FieldCount(); ++i) user.values << source.Value(i);
+    users.insert(key, user);
+    order << key;
   }
+  bool ok = true;
+  auto write = [&](const SourceUser& user, bool new_row) {
+    bool changed = new_row;
+    for (int i = 0; i < names.size(); ++i) {
+      if (!is_copied(names[i], i, int(names.size()), new_row)) continue;
+      if (!new_row && value_text(target.Value(names[i])) == value_text(user.values[i]) &&
+          target.Value(names[i]).isNull() == user.values[i].isNull())
+        continue;
+      changed = true;
+      if (!target.SetValue(names[i], user.values[i])) {
+        log_skip(kWhere, what + ' ' + names[i], target.ErrorString());
+        ok = false;
+      }
+    }
+    if (changed && !target.Update()) {
+      log_skip(kWhere, what, target.ErrorString());
+      target.CancelUpdate();
+      ok = false;
+    }
+  };
+  for (target.MoveFirst(); !target.Eof(); target.MoveNext()) {
+    const QString key = user_key(target);
+    auto found = users.find(key);
+    if (found == users.end() || found->present) {
+      if (!target.Delete()) {
+        log_skip(kWhere, what + QStringLiteral(" delete ") + key, target.ErrorString());
+        ok = false;
+      }
+      continue;
+    }
+    found->present = true;
+    write(*found, false);
+  }
+  for (const QString& key : order) {
+    const SourceUser& user = users[key];
+    if (user.present) continue;
+    if (!target.AddNew()) {
+      ok = false;
+      continue;
+    }
+    write(user, true);
+  }
+  return ok;
 }
 
 void pull_users_from_service(Session& session) {
   DbConn remote = service_connection(session);
   auto service = rds_query(session, remote, kAllUsers);
   GridTable local = open_grid_table(session, kUserTable);
-  mirror_rows(*service, *local.recordset, QStringLiteral("users from the data service"));
+  // All users or none: a half-mirrored table could lock out whom it did not reach.
+  if (!local.connection.jet) return;
+  Transaction transaction(*local.connection.jet);
+  if (mirror_rows(*service, *local.recordset, QStringLiteral("users from the data service")))
+    transaction.commit();
 }
 
+// The server's users in one transaction: all of the grid's changes or none of them.
 void push_users_to_service(Session& session) {
   DbConn remote = service_connection(session);
   GridTable local = open_grid_table(session, kUserTable);
   auto service = rds_query(session, remote, kAllUsers);
-  mirror_rows(*local.recordset, *service, QStringLiteral("users to the data service"));
-  if (!service->IsOpen()) return;
-  if (!remote.factory || !remote.factory->SubmitChanges(session.rds_dsn, *service)) {
+  const bool mirrored =
+      mirror_rows(*local.recordset, *service, QStringLiteral("users to the data service"));
+  if (!mirrored || !remote.factory || !remote.factory->SubmitChanges(session.rds_dsn, *service)) {
     log_skip(kWhere, QStringLiteral("users to the data service"),
-             QStringLiteral("SubmitChanges failed"));
+             QStringLiteral("not stored on the data server"));
+    session.prompts->tell(kUsersNotMirrored);
   }
 }
 

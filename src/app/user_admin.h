@@ -15,6 +15,8 @@ namespace vemo {
 inline const QString kPasswordTitle = QStringLiteral("修改密码");
 inline const QString kPasswordMismatch = QStringLiteral("输入密码不一致，请重试!");
 inline const QString kPasswordChanged = QStringLiteral("修改成功");
+inline const QString kUsersNotMirrored = QStringLiteral(
+    "用户表没有存入数据服务器（服务器无法连接或拒绝了修改），服务器上的用户保持原样。");
 
 // "yes" when the row of user and old password got the new password, "exit" otherwise
 // (also when the write or its submission to the data service failed).

@@ -14,14 +14,17 @@ namespace vemo::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"login", "login 站点文件夹 --user 用户名 --password 密码", "检查登录并显示用户的权限",
-     run_login},
-    {"confirm", "confirm 站点文件夹 运输托号 --user 用户名 --password 密码 --yes",
+    {"login", "login 站点文件夹 --user 用户名 --password 密码 [--server 计算机名 --dsn 数据库DSN]",
+     "检查登录并显示用户的权限", run_login},
+    {"confirm",
+     "confirm 站点文件夹 运输托号 --user 用户名 --password 密码 --yes [--server 计算机名 --dsn "
+     "数据库DSN]",
      "最后确认运输托号（只读用户不能确认）", run_confirm},
     {"init", "init 站点文件夹 [--demo 运单数] [--seed 种子] [--station 发站]",
      "从随附内容建立新的站点文件夹（可含演示数据）", run_init},
     {"report",
-     "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv]\n"
+     "report 站点文件夹 页面 参数文本 --user 用户名 --password 密码 [--out 文件.csv] [--server "
+     "计算机名 --dsn 数据库DSN]\n"
      "页面和参数格式（参数用 * 隔开）见 vemo-cli pages 站点文件夹 --user 用户名 --password 密码",
      "按参数填写报表页面，输出 CSV 或对齐的文本表", run_report},
     {"pages", "pages 站点文件夹 --user 用户名 --password 密码",
@@ -29,7 +32,8 @@ const Command kCommands[] = {
     {"mode", "mode 站点文件夹 dev|normal [--password 开发口令]",
      "数据库文件转为明文（开发）或加扰（正常）", run_mode},
     {"render",
-     "render 站点文件夹 页面 [--params 参数文本] --user 用户名 --password 密码 --png 文件.png",
+     "render 站点文件夹 页面 [--params 参数文本] --user 用户名 --password 密码 --png 文件.png "
+     "[--server 计算机名 --dsn 数据库DSN]",
      "把页面（给出参数时先填写）画成 PNG 图片", run_render},
     {"print",
      "print 站点文件夹 页面 [--key 编号 | --params 参数文本] [--ticket] (--pdf 文件.pdf | "
@@ -65,10 +69,10 @@ const Command kCommands[] = {
 };
 
 const QStringList kValuedOptions = {
-    "user",    "password", "out",       "params",  "png",         "demo",   "seed", "station",
-    "db",      "host",     "port",      "db-user", "db-password", "key",    "pdf",  "printer",
-    "xlsx",    "dx",       "dy",        "scope",   "from",        "to",     "fz",   "dz",
-    "fs-mark", "dd-mark",  "from-ysth", "to-ysth", "from-hpbh",   "to-hpbh"};
+    "user",    "password", "out",       "params",  "png",         "demo",    "seed",   "station",
+    "db",      "host",     "port",      "db-user", "db-password", "key",     "pdf",    "printer",
+    "xlsx",    "dx",       "dy",        "scope",   "from",        "to",      "fz",     "dz",
+    "fs-mark", "dd-mark",  "from-ysth", "to-ysth", "from-hpbh",   "to-hpbh", "server", "dsn"};
 
 // Commands that draw pages: they need fonts and a platform plugin.
 bool draws(const char* command) {

@@ -20,6 +20,12 @@ bool log_in_station(Session& session, const QString& folder, const Options& opti
   LoginInput input;
   input.user_name = options.value(QStringLiteral("user"));
   input.password = options.value(QStringLiteral("password"));
+  // --server and --dsn are the dialog's 计算机名 and 数据库DSN with 网络运行 ticked.
+  if (options.has(QStringLiteral("server"))) {
+    input.network_mode = true;
+    input.computer_name = options.value(QStringLiteral("server"));
+    if (options.has(QStringLiteral("dsn"))) input.dsn_name = options.value(QStringLiteral("dsn"));
+  }
   const LoginOutcome outcome = log_in(session, input);
   for (const QString& notice : outcome.notices) io.err << notice << '\n';
   if (!outcome.succeeded) {

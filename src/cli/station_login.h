@@ -7,7 +7,8 @@
 namespace vemo::cli {
 
 // Checks the station folder and logs in with --user and --password. On refusal prints
-// the log-in message and returns false (the command then exits with status 1).
+// the log-in message and returns false (the command then exits with status 1). With
+// --server (and --dsn) the station's main database is the one on that data server.
 bool log_in_station(Session& session, const QString& folder, const Options& options, Io& io);
 
 // True for an administrator; otherwise says so (the command then exits with status 1).

@@ -162,4 +162,19 @@ bool submit_changes(DataState& state, Recordset& recordset) {
   return state.main_conn.factory->SubmitChanges(state.rds_dsn, recordset);
 }
 
+SubmitFailure last_submit_failure(const DataState& state) {
+  if (!state.network_mode() || !state.main_conn.factory) return SubmitFailure::None;
+  return state.main_conn.factory->last_submit_failure();
+}
+
+int server_outages(const DataState& state) {
+  if (!state.network_mode() || !state.main_conn.factory) return 0;
+  return state.main_conn.factory->outages();
+}
+
+bool server_reachable(DataState& state) {
+  if (!state.network_mode() || !state.main_conn.factory) return true;
+  return state.main_conn.factory->reachable(state.rds_dsn);
+}
+
 }  // namespace vemo

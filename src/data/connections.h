@@ -58,4 +58,11 @@ class ActionTransaction {
 // changes to the server; in local mode Update has written them already.
 bool submit_changes(DataState& state, Recordset& recordset);
 
+// Why the last submit_changes() that failed stored nothing.
+SubmitFailure last_submit_failure(const DataState& state);
+// In network mode, how often so far the data server could not be reached; 0 locally.
+int server_outages(const DataState& state);
+// True locally; in network mode whether the data server answers now.
+bool server_reachable(DataState& state);
+
 }  // namespace vemo

@@ -104,6 +104,7 @@ bool PgConnection::ensure_open() {
     connect_as(false);
   }
   if (PQstatus(conn_) != CONNECTION_OK) {
+    ++outages_;
     log_skip(kWhere, QStringLiteral("connect to ") + address_.host + ' ' + address_.name, error_);
     return false;
   }
@@ -119,6 +120,7 @@ bool PgConnection::ensure_open() {
 }
 
 PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameters, PgExec mode) {
+  error_state_.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (mode == PgExec::InTransaction && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) {
       error_ = QStringLiteral("connection lost inside a transaction");
@@ -138,9 +140,12 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
     const ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
     error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    error_state_ = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
     if (mode != PgExec::Read || PQstatus(conn_) == CONNECTION_OK) break;
     log_debug(kWhere, QStringLiteral("connection lost, reconnecting: ") + error_);
   }
+  // A statement the server refused is no outage; one that never reached it is.
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
   log_skip(kWhere, sql, error_);
   return nullptr;
 }

@@ -17,6 +17,9 @@ namespace vemo {
 // Rows of every table on the server carry this identity column; recordsets use it as the
 // row key for writing changes back and never show it.
 inline const QString kServerRowKey = QStringLiteral("rowid");
+// And this change counter, raised by a trigger at every update: a write names the count it
+// read and is refused when the row changed since.
+inline const QString kServerChangeCounter = QStringLiteral("row_changes");
 
 // Where the server is: from the computer name and the data-source name typed at log-in.
 struct PgAddress {
@@ -58,6 +61,10 @@ class PgConnection {
   PgResultPtr exec(const QString& sql, const QVariantList& parameters = {},
                    PgExec mode = PgExec::Write);
   QString error() const { return error_; }
+  // The SQLSTATE of the last refused statement ("23505": a unique key exists already).
+  QString error_state() const { return error_state_; }
+  // How often the server could not be reached or the connection was lost.
+  int outages() const { return outages_; }
 
   // The field type of a result column's type.
   FieldType field_type(unsigned type_oid) const;
@@ -73,7 +80,9 @@ class PgConnection {
   PgAddress address_;
   pg_conn* conn_ = nullptr;
   QString error_;
+  QString error_state_;
   unsigned citext_oid_ = 0;
+  int outages_ = 0;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;
 };

@@ -13,10 +13,12 @@ namespace {
 
 const QString kWhere = QStringLiteral("rds");
 
-// "select a, b from t ..." -> "select rowid, a, b from t ...".
-QString with_row_key(const QString& sql) {
+// "select a, b from t ..." -> "select rowid, row_changes, a, b from t ..." (counted), or
+// "select rowid, a, b from t ..." for a table served before rows were counted.
+QString with_row_key(const QString& sql, bool counted) {
   const int select_end = int(sql.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive)) + 6;
-  return sql.left(select_end) + ' ' + kServerRowKey + ',' + sql.mid(select_end);
+  return sql.left(select_end) + ' ' + kServerRowKey +
+         (counted ? ", " + kServerChangeCounter : QString()) + ',' + sql.mid(select_end);
 }
 
 // "select * from t": what opening a whole table sends.
@@ -34,6 +36,7 @@ PgRdsFactory::PgRdsFactory(const QString& server, QString user, QString password
 
 PgConnection& PgRdsFactory::connection_for(const QString& dsn) {
   if (!connection_ || dsn != dsn_) {
+    if (connection_) earlier_outages_ += connection_->outages();
     PgAddress address = pg_address(server_, dsn);
     address.user = user_;
     address.password = password_;
@@ -47,10 +50,12 @@ PgResultPtr PgRdsFactory::run_select(PgConnection& connection, const QString& sq
   *keyed = false;
   if (!single_table_of(sql).isEmpty()) {
     // A table without the key column (not set up by serve) is read without it, read-only.
-    PgResultPtr result = connection.exec(with_row_key(sql), {}, PgExec::Read);
-    if (result) {
-      *keyed = true;
-      return result;
+    for (const bool counted : {true, false}) {
+      PgResultPtr result = connection.exec(with_row_key(sql, counted), {}, PgExec::Read);
+      if (result) {
+        *keyed = true;
+        return result;
+      }
     }
   }
   return connection.exec(sql, {}, PgExec::Read);
@@ -68,18 +73,21 @@ std::unique_ptr<Recordset> PgRdsFactory::Query(const QString& dsn, const QString
   // A whole table is read when its rows are first asked for: a filter set at once is
   // answered by the server instead of bringing every row over.
   if (is_whole_table(translated)) {
-    const QString table_sql = with_row_key(translated);
-    PgResultPtr empty = connection.exec(table_sql + QStringLiteral(" limit 0"), {}, PgExec::Read);
-    if (empty) {
-      return std::make_unique<Recordset>(
-          PgRecordSource::for_table(connection_, empty.get(), table_sql));
+    for (const bool counted : {true, false}) {
+      const QString table_sql = with_row_key(translated, counted);
+      PgResultPtr empty =
+          connection.exec(table_sql + QStringLiteral(" limit 0"), {}, PgExec::Read);
+      if (empty) {
+        return std::make_unique<Recordset>(
+            PgRecordSource::for_table(connection_, empty.get(), table_sql, book_));
+      }
     }
   }
   bool keyed = false;
   PgResultPtr result = run_select(connection, translated, &keyed);
   if (!result) return std::make_unique<Recordset>();
   return std::make_unique<Recordset>(
-      PgRecordSource::from_result(connection, result.get(), sql, keyed));
+      PgRecordSource::from_result(connection, result.get(), sql, keyed, book_));
 }
 
 bool PgRdsFactory::Execute(const QString& dsn, const QString& sql) {
@@ -89,7 +97,16 @@ bool PgRdsFactory::Execute(const QString& dsn, const QString& sql) {
   return connection_for(dsn).exec(translated) != nullptr;
 }
 
+int PgRdsFactory::outages() const {
+  return earlier_outages_ + (connection_ ? connection_->outages() : 0);
+}
+
+bool PgRdsFactory::reachable(const QString& dsn) {
+  return connection_for(dsn).exec(QStringLiteral("select 1"), {}, PgExec::Read) != nullptr;
+}
+
 bool PgRdsFactory::SubmitChanges(const QString& dsn, Recordset& recordset) {
+  last_failure_ = SubmitFailure::Refused;
   if (recordset.EditPending() && !recordset.Update()) return false;
   auto* source = dynamic_cast<PgRecordSource*>(recordset.Source());
   if (!source) {
@@ -97,8 +114,10 @@ bool PgRdsFactory::SubmitChanges(const QString& dsn, Recordset& recordset) {
              QStringLiteral("the recordset did not come from the data server"));
     return false;
   }
+  last_failure_ = SubmitFailure::None;
   if (!source->has_pending()) return true;
   if (!source->submit(connection_for(dsn))) {
+    last_failure_ = source->last_failure();
     log_skip(kWhere, QStringLiteral("SubmitChanges ") + source->name(), source->error_string());
     return false;
   }

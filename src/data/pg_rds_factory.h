@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/pg_connection.h"
+#include "data/pg_record_source.h"
 #include "data/rds_factory.h"
 
 namespace vemo {
@@ -12,7 +13,8 @@ namespace vemo {
 // Row keys: every table on the server has an identity column kServerRowKey (added by
 // `vemo-cli serve`), not the tables' own columns: the document tables have no key of their
 // own, and export and import copy columns by position, so the key is fetched beside the
-// statement's columns and never shown as a field.
+// statement's columns and never shown as a field, as is the change counter
+// kServerChangeCounter that lets a write see whether another station changed the row.
 class PgRdsFactory final : public RdsFactory {
  public:
   // server: "http://" + computer name, as the log-in sets rds_server.
@@ -23,6 +25,9 @@ class PgRdsFactory final : public RdsFactory {
   std::unique_ptr<Recordset> Query(const QString& dsn, const QString& sql) override;
   bool SubmitChanges(const QString& dsn, Recordset& recordset) override;
   bool Execute(const QString& dsn, const QString& sql) override;
+  int outages() const override;
+  SubmitFailure last_submit_failure() const override { return last_failure_; }
+  bool reachable(const QString& dsn) override;
 
  private:
   PgConnection& connection_for(const QString& dsn);
@@ -32,6 +37,9 @@ class PgRdsFactory final : public RdsFactory {
   QString server_, user_, password_;
   QString dsn_;
   std::shared_ptr<PgConnection> connection_;
+  int earlier_outages_ = 0;  // of connections replaced by a change of data-source name
+  std::shared_ptr<PgVersionBook> book_ = std::make_shared<PgVersionBook>();
+  SubmitFailure last_failure_ = SubmitFailure::None;
 };
 
 }  // namespace vemo

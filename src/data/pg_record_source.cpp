@@ -2,6 +2,7 @@
 #include "data/pg_record_source.h"
 
 #include "data/pg_connection.h"
+#include "platform/field_value.h"
 #include "platform/filter_criteria.h"
 #include "platform/log.h"
 #include "platform/sql_text.h"
@@ -56,6 +57,10 @@ void PgRecordSource::read_fields(PgConnection& connection, const pg_result* resu
     const unsigned from = PQftable(result, i);
     const QString origin = connection.column_name(from, PQftablecol(result, i));
     if (from != 0 && origin == kServerRowKey) continue;  // the key never shows
+    if (from != 0 && from == table_oid && origin == kServerChangeCounter) {
+      counter_column_ = i;  // nor the counter
+      continue;
+    }
     FieldInfo field;
     field.name = QString::fromUtf8(PQfname(result, i));
     field.type = connection.field_type(PQftype(result, i));
@@ -65,13 +70,18 @@ void PgRecordSource::read_fields(PgConnection& connection, const pg_result* resu
   }
 }
 
-void PgRecordSource::read_rows(const pg_result* result, std::vector<Record>* rows) const {
+void PgRecordSource::read_rows(const pg_result* result, std::vector<Record>* rows) {
   const int count = PQntuples(result);
   rows->clear();
   rows->reserve(count);
   for (int row = 0; row < count; ++row) {
     Record record;
     if (!table_.isEmpty()) record.key = QByteArray(PQgetvalue(result, row, 0)).toLongLong();
+    if (counter_column_ >= 0) {
+      const qint64 count = QByteArray(PQgetvalue(result, row, counter_column_)).toLongLong();
+      read_counts_.insert(record.key, count);
+      if (shown_ && book_) book_->seen[table_].insert(record.key, count);
+    }
     record.values.reserve(int(columns_.size()));
     for (int j = 0; j < int(columns_.size()); ++j) {
       record.values.append(cell_value(result, row, columns_[j], fields_[j].type));
@@ -82,8 +92,11 @@ void PgRecordSource::read_rows(const pg_result* result, std::vector<Record>* row
 
 std::unique_ptr<PgRecordSource> PgRecordSource::from_result(PgConnection& connection,
                                                             const pg_result* result,
-                                                            const QString& name, bool keyed) {
+                                                            const QString& name, bool keyed,
+                                                            std::shared_ptr<PgVersionBook> book) {
   std::unique_ptr<PgRecordSource> source(new PgRecordSource(name));
+  source->book_ = std::move(book);
+  source->shown_ = true;
   source->read_fields(connection, result, keyed);
   source->read_rows(result, &source->rows_);
   return source;
@@ -91,8 +104,10 @@ std::unique_ptr<PgRecordSource> PgRecordSource::from_result(PgConnection& connec
 
 std::unique_ptr<PgRecordSource> PgRecordSource::for_table(std::shared_ptr<PgConnection> connection,
                                                           const pg_result* empty_result,
-                                                          const QString& table_sql) {
+                                                          const QString& table_sql,
+                                                          std::shared_ptr<PgVersionBook> book) {
   std::unique_ptr<PgRecordSource> source(new PgRecordSource(table_sql));
+  source->book_ = std::move(book);
   source->read_fields(*connection, empty_result, true);
   source->connection_ = std::move(connection);
   source->table_sql_ = table_sql;
@@ -158,9 +173,17 @@ bool PgRecordSource::check_writable(const FieldChanges& changes) {
 
 bool PgRecordSource::update(Record* record, const FieldChanges& changes) {
   if (!check_writable(changes)) return false;
-  if (changes.empty()) return true;
-  for (const auto& [index, value] : changes) record->values[index] = value;
-  pending_.push_back({ChangeKind::Update, record->key, changes});
+  // A value written as it stands is no change: sent, it would count as another station's
+  // change for everyone who read the row.
+  FieldChanges changed;
+  for (const auto& [index, value] : changes) {
+    const QVariant& old = record->values[index];
+    if (old.isNull() != value.isNull() || value_text(old) != value_text(value))
+      changed.emplace_back(index, value);
+  }
+  if (changed.empty()) return true;
+  for (const auto& [index, value] : changed) record->values[index] = value;
+  pending_.push_back({ChangeKind::Update, record->key, changed});
   return true;
 }
 
@@ -179,8 +202,16 @@ bool PgRecordSource::remove(const Record& record) {
   return true;
 }
 
+qint64 PgRecordSource::expected_count(qint64 key) const {
+  if (book_) {
+    const auto table = book_->seen.constFind(table_);
+    if (table != book_->seen.constEnd() && table->contains(key)) return table->value(key);
+  }
+  return read_counts_.value(key, -1);
+}
+
 bool PgRecordSource::write(PgConnection& connection, const Change& change,
-                           QHash<qint64, qint64>* assigned) {
+                           QHash<qint64, qint64>* assigned, QHash<qint64, qint64>* counts) {
   QVariantList parameters;
   QStringList names;
   for (const auto& [index, value] : change.values) {
@@ -188,6 +219,10 @@ bool PgRecordSource::write(PgConnection& connection, const Change& change,
     parameters << value;
   }
   const QString key_column = sql_identifier(kServerRowKey);
+  const bool counted = counter_column_ >= 0;
+  const QString counter = sql_identifier(kServerChangeCounter);
+  const QString returning =
+      QStringLiteral(" returning ") + key_column + (counted ? ',' + counter : QString());
   if (change.kind == ChangeKind::Insert) {
     QStringList marks;
     for (int i = 1; i <= parameters.size(); ++i) marks << '$' + QString::number(i);
@@ -195,10 +230,15 @@ bool PgRecordSource::write(PgConnection& connection, const Change& change,
         "insert into " + table_ +
         (names.isEmpty() ? QStringLiteral(" default values")
                          : " (" + names.join(',') + ") values (" + marks.join(',') + ')') +
-        " returning " + key_column;
+        returning;
     PgResultPtr result = connection.exec(sql, parameters, PgExec::InTransaction);
-    if (!result) return fail(connection.error());
-    assigned->insert(change.key, QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong());
+    if (!result) {
+      if (connection.error_state() == QLatin1String("23505")) failure_ = SubmitFailure::Duplicate;
+      return fail(connection.error());
+    }
+    const qint64 key = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+    assigned->insert(change.key, key);
+    if (counted) counts->insert(key, QByteArray(PQgetvalue(result.get(), 0, 1)).toLongLong());
     return true;
   }
   const qint64 key = change.key < 0 ? assigned->value(change.key, 0) : change.key;
@@ -212,33 +252,66 @@ bool PgRecordSource::write(PgConnection& connection, const Change& change,
     sql = "delete from " + table_ + " where " + key_column + "=$1";
   }
   parameters << QVariant(key);
-  PgResultPtr result = connection.exec(sql, parameters, PgExec::InTransaction);
-  if (!result) return fail(connection.error());
-  if (QByteArray(PQcmdTuples(result.get())) != "1") {
-    return fail(QStringLiteral("the row no longer exists on the server"));
+  // Refused when the row changed since it was read: counted by the server's trigger.
+  const qint64 expected = counts->contains(key) ? counts->value(key) : expected_count(key);
+  if (counted && expected >= 0) {
+    sql += " and " + counter + "=$" + QString::number(parameters.size() + 1);
+    parameters << QVariant(expected);
   }
+  if (change.kind == ChangeKind::Update) sql += returning;
+  PgResultPtr result = connection.exec(sql, parameters, PgExec::InTransaction);
+  if (!result) {
+    if (connection.error_state() == QLatin1String("23505")) failure_ = SubmitFailure::Duplicate;
+    return fail(connection.error());
+  }
+  if (QByteArray(PQcmdTuples(result.get())) != "1") {
+    failure_ = SubmitFailure::ChangedElsewhere;
+    return fail(QStringLiteral("the row was changed or deleted by another station"));
+  }
+  if (counted && change.kind == ChangeKind::Update) {
+    counts->insert(key, QByteArray(PQgetvalue(result.get(), 0, 1)).toLongLong());
+  }
+  if (change.kind == ChangeKind::Delete) counts->remove(key);
   return true;
 }
 
 bool PgRecordSource::submit(PgConnection& connection) {
+  failure_ = SubmitFailure::None;
   if (pending_.empty()) return true;
-  if (!connection.exec(QStringLiteral("begin"))) return fail(connection.error());
+  const int outages = connection.outages();
+  auto give_up = [&](const QString& why) {
+    if (connection.outages() > outages) {
+      failure_ = SubmitFailure::Unreachable;
+    } else if (failure_ == SubmitFailure::None) {
+      failure_ = SubmitFailure::Refused;
+    }
+    pending_.clear();
+    error_ = why;
+    return false;
+  };
+  // Nothing has been sent yet: a connection lost since the last statement is reopened.
+  if (!connection.exec(QStringLiteral("begin"), {}, PgExec::Read)) {
+    return give_up(connection.error());
+  }
   QHash<qint64, qint64> assigned = assigned_;
+  QHash<qint64, qint64> counts;  // change counts this submit leaves
   for (const Change& change : pending_) {
-    if (!write(connection, change, &assigned)) {
+    if (!write(connection, change, &assigned, &counts)) {
       const QString why = error_;
       connection.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
-      pending_.clear();
-      error_ = why;
-      return false;
+      return give_up(why);
     }
   }
   if (!connection.exec(QStringLiteral("commit"), {}, PgExec::InTransaction)) {
-    pending_.clear();
-    return fail(connection.error());
+    return give_up(connection.error());
   }
   assigned_ = std::move(assigned);
   pending_.clear();
+  // The rows now stand as this session wrote them.
+  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+    read_counts_.insert(it.key(), it.value());
+    if (book_) book_->seen[table_].insert(it.key(), it.value());
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Recordset rows from a server result, with edits kept as pending changes until submitted.
 #pragma once
 
+#include "data/rds_factory.h"
 #include "platform/record_source.h"
 
 #include <QHash>
@@ -15,18 +16,28 @@ namespace vemo {
 
 class PgConnection;
 
+// The change count of each row as this session last saw it: through a statement's read
+// (what the clerk was shown) or its own write. A later write of the row must find that
+// count on the server, or another station changed the row in between.
+struct PgVersionBook {
+  QHash<QString, QHash<qint64, qint64>> seen;  // table -> row key -> change count
+};
+
 class PgRecordSource final : public RecordSource {
  public:
   // Takes the rows of a result at once. With `keyed` the first result column is the
   // table's row key (kServerRowKey) and the rows are editable; otherwise read-only.
+  // The rows of a result with a change counter after the key are entered in the book.
   static std::unique_ptr<PgRecordSource> from_result(PgConnection& connection,
                                                      const pg_result* result, const QString& name,
-                                                     bool keyed);
+                                                     bool keyed,
+                                                     std::shared_ptr<PgVersionBook> book);
   // A whole table whose rows are read when first asked for, so that a filter set at once
   // is answered by the server: `empty_result` is the keyed select of no rows.
   static std::unique_ptr<PgRecordSource> for_table(std::shared_ptr<PgConnection> connection,
                                                    const pg_result* empty_result,
-                                                   const QString& table_sql);
+                                                   const QString& table_sql,
+                                                   std::shared_ptr<PgVersionBook> book);
 
   QString name() const override { return name_; }
   const std::vector<FieldInfo>& fields() const override { return fields_; }
@@ -45,6 +56,8 @@ class PgRecordSource final : public RecordSource {
   // every record, and a change the server refused must not make every later submit of the
   // same recordset fail with it.
   bool submit(PgConnection& connection);
+  // Why the last submit failed.
+  SubmitFailure last_failure() const { return failure_; }
 
  private:
   enum class ChangeKind { Update, Insert, Delete };
@@ -56,16 +69,24 @@ class PgRecordSource final : public RecordSource {
 
   explicit PgRecordSource(QString name) : name_(std::move(name)) {}
   void read_fields(PgConnection& connection, const pg_result* result, bool keyed);
-  void read_rows(const pg_result* result, std::vector<Record>* rows) const;
+  void read_rows(const pg_result* result, std::vector<Record>* rows);
+  // The count a write of the row must find: as last seen, or as read here.
+  qint64 expected_count(qint64 key) const;
   bool read_table(const QString& where, const QVariantList& parameters, std::vector<Record>* rows);
   bool fail(const QString& why);
   bool check_writable(const FieldChanges& changes);
-  bool write(PgConnection& connection, const Change& change, QHash<qint64, qint64>* assigned);
+  bool write(PgConnection& connection, const Change& change, QHash<qint64, qint64>* assigned,
+             QHash<qint64, qint64>* counts);
 
   QString name_;
   QString table_;  // quoted, schema-qualified; empty when read-only
   std::vector<FieldInfo> fields_;
   std::vector<int> columns_;  // the result column of each field
+  int counter_column_ = -1;   // the change counter's result column, -1 without one
+  bool shown_ = false;        // rows read by a statement: what the clerk is shown
+  std::shared_ptr<PgVersionBook> book_;
+  QHash<qint64, qint64> read_counts_;
+  SubmitFailure failure_ = SubmitFailure::None;
   // Whole-table sources: the keyed select, run at load.
   std::shared_ptr<PgConnection> connection_;
   QString table_sql_;

@@ -1,6 +1,7 @@
 // Server set-up: translated tables and indexes, rows copied with bound parameters.
 #include "data/pg_serve.h"
 
+#include "data/migrations.h"
 #include "data/pg_connection.h"
 #include "platform/connection.h"
 #include "platform/field_value.h"
@@ -117,6 +118,53 @@ bool copy_rows(Connection& local, PgConnection& server, const QString& table, qi
   return true;
 }
 
+// The document keys are unique on the server as in the station files. Rows that would break
+// a key are listed and nothing is served: dropping either row would lose a document.
+bool make_unique_keys(PgConnection& server, QString* error) {
+  QStringList found;
+  for (const UniqueKey& key : unique_keys()) {
+    const QString table = server_name(QString::fromLatin1(key.table));
+    PgResultPtr exists = server.exec(QStringLiteral("select to_regclass($1) is not null"), {table},
+                                     PgExec::InTransaction);
+    if (!exists) return false;
+    if (QByteArray(PQgetvalue(exists.get(), 0, 0)) != "t") continue;
+    QStringList columns, not_null;
+    for (const QString& column : QString::fromLatin1(key.columns).split(',')) {
+      columns << server_name(column.trimmed());
+      not_null << server_name(column.trimmed()) + QStringLiteral(" is not null");
+    }
+    PgResultPtr twice =
+        server.exec("select concat_ws(' / ', " + columns.join(',') + "), count(*) from " + table +
+                        " where " + not_null.join(QStringLiteral(" and ")) + " group by " +
+                        columns.join(',') + " having count(*) > 1 order by 1 limit 10",
+                    {}, PgExec::InTransaction);
+    if (!twice) return false;
+    QStringList rows;
+    for (int row = 0; row < PQntuples(twice.get()); ++row) {
+      rows << QString::fromUtf8(PQgetvalue(twice.get(), row, 0)) + QStringLiteral("（") +
+                  QString::fromUtf8(PQgetvalue(twice.get(), row, 1)) + QStringLiteral(" 条）");
+    }
+    if (!rows.isEmpty()) {
+      found << QStringLiteral("表 %1 中 %2 重复：%3")
+                   .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.columns),
+                        rows.join(QStringLiteral("，")));
+      continue;
+    }
+    const QString index = server_name(QString::fromLatin1(key.index));
+    if (!server.exec("drop index if exists " + index, {}, PgExec::InTransaction) ||
+        !server.exec(
+            "create unique index " + index + " on " + table + " (" + columns.join(',') + ')', {},
+            PgExec::InTransaction)) {
+      return false;
+    }
+  }
+  if (!found.isEmpty()) {
+    *error = QStringLiteral("以下单据编号有重复的记录，请管理员核对后删除或改号再建立：") +
+             found.join(QStringLiteral("；"));
+  }
+  return found.isEmpty();
+}
+
 }  // namespace
 
 QString server_table_ddl(const QString& sqlite_create) {
@@ -140,6 +188,7 @@ QString server_table_ddl(const QString& sqlite_create) {
   columns << sql_identifier(kServerRowKey) +
                  QStringLiteral(" bigint generated always as identity ") +
                  (primary ? QStringLiteral("unique") : QStringLiteral("primary key"));
+  columns << sql_identifier(kServerChangeCounter) + QStringLiteral(" bigint not null default 0");
   return "create table " + server_name(m.captured(1)) + " (" + columns.join(", ") + ')';
 }
 
@@ -158,6 +207,15 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
   }
   if (!server.exec(QStringLiteral("create extension if not exists citext"), {},
                    PgExec::InTransaction)) {
+    return fail(server, error, server.error());
+  }
+  // Every update of a row raises its change counter, whoever writes it.
+  if (!server.exec(QStringLiteral("create or replace function vemo_count_change() returns trigger "
+                                  "language plpgsql as $$ begin new.") +
+                       sql_identifier(kServerChangeCounter) + QStringLiteral(" := old.") +
+                       sql_identifier(kServerChangeCounter) +
+                       QStringLiteral(" + 1; return new; end $$"),
+                   {}, PgExec::InTransaction)) {
     return fail(server, error, server.error());
   }
   // Tables come first ("table" sorts after "index" descending), then their indexes.
@@ -179,7 +237,16 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
       return fail(server, error, name + ": " + server.error());
     }
     if (schema->Text(QStringLiteral("type")) != QLatin1String("table")) continue;
+    if (!server.exec("create trigger vemo_count_change before update on " + server_name(name) +
+                         " for each row when (old is distinct from new) execute function "
+                         "vemo_count_change()",
+                     {}, PgExec::InTransaction)) {
+      return fail(server, error, name + ": " + server.error());
+    }
     if (!copy_rows(local, server, name, &result->rows, error)) return fail(server, error, *error);
+  }
+  if (!make_unique_keys(server, error)) {
+    return fail(server, error, error->isEmpty() ? server.error() : *error);
   }
   // Identity columns continue after the copied keys.
   auto keys = local.open_recordset(QStringLiteral("select name from sqlite_sequence"));

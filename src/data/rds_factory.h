@@ -9,6 +9,15 @@
 
 namespace vemo {
 
+// Why the last SubmitChanges stored nothing.
+enum class SubmitFailure {
+  None,
+  Unreachable,       // the server could not be reached or the connection dropped
+  ChangedElsewhere,  // a row was changed or deleted by another station since it was read
+  Duplicate,         // a new row's document key exists already
+  Refused,           // any other refusal of the server
+};
+
 class RdsFactory {
  public:
   virtual ~RdsFactory() = default;
@@ -20,6 +29,15 @@ class RdsFactory {
   // tell reports what Query did.
   virtual bool Execute(const QString& dsn, const QString& sql) {
     Query(dsn, sql);
+    return true;
+  }
+  // How often so far the server could not be reached (a connection refused or lost): a
+  // caller compares the count before and after its work to tell an outage from no data.
+  virtual int outages() const { return 0; }
+  virtual SubmitFailure last_submit_failure() const { return SubmitFailure::None; }
+  // Asks the server whether it answers now.
+  virtual bool reachable(const QString& dsn) {
+    (void)dsn;
     return true;
   }
 };

@@ -27,11 +27,33 @@ QString cell_action(Session& session, const QString& reference, bool* found) {
   return *found ? rs->Text(QStringLiteral("act")) : QString();
 }
 
-void reload_for_key(Session& session, Sheet& sheet, const QString& key) {
+// The number the page showed before the edit goes back into its key cells: a later save
+// must not write the shown document under a number that was never loaded.
+void restore_page_key(Session& session, Sheet& sheet) {
+  const auto catalog = read_catalog_row(session, session.main_conn, sheet.name());
+  if (!catalog || catalog->ysthdz.isEmpty()) return;
+  const QStringList cells = catalog->ysthdz.split('*');
+  const QStringList parts = session.form1.edit_ysth.split('*');
+  const bool events = sheet.enable_events();
+  sheet.set_enable_events(false);
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    const Range cell = sheet.range(cells[i]);
+    if (cell.valid()) cell.set_value('\'' + parts.value(i));
+  }
+  sheet.set_enable_events(events);
+}
+
+// False when the server did not answer: the page keeps what it shows.
+bool reload_for_key(Session& session, Sheet& sheet, const QString& key) {
+  if (!server_answers(session, sheet)) {
+    restore_page_key(session, sheet);
+    return false;
+  }
   sheet.set_enable_events(false);
   if (!session.form1.edit_ysth.isEmpty()) clear_output_cells(session, session.main_conn, sheet);
   run_sheet_queries(session, session.main_conn, key, sheet);
   sheet.set_enable_events(true);
+  return true;
 }
 
 void capital_copy(Session& session, Sheet& sheet, const Range& event_range) {
@@ -66,7 +88,11 @@ void run_cell_actions(Session& session, const Range& event_range) {
       session.form1.List1.visible = false;
       return;
     }
-    if (has_action) reload_for_key(session, sheet, key);
+    // Nothing is looked up or offered for creation while the server does not answer.
+    if (has_action && !reload_for_key(session, sheet, key)) {
+      sheet.set_enable_events(true);
+      return;
+    }
     save_edited_cell(session, session.main_conn, sheet, event_range, key);
   } else if (act == kActWriteCell) {
     reload_for_key(session, sheet, key);

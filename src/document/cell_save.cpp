@@ -7,6 +7,7 @@
 #include "document/field_input.h"
 #include "document/record_key.h"
 #include "document/references.h"
+#include "document/save_scope.h"
 #include "document/ticket_limit.h"
 #include "platform/field_value.h"
 #include "platform/log.h"
@@ -83,7 +84,7 @@ void stamp_maker(Session& session, DbConn& conn, Sheet& sheet, const MapRow& mak
     rs->CancelUpdate();
     return;
   }
-  submit_changes(session, *rs);
+  note_submitted(session, *rs);
   // The save's own write is not an edit: handled as one, it would run the page rules again.
   const bool events = sheet.enable_events();
   sheet.set_enable_events(false);
@@ -97,6 +98,8 @@ bool is_key_cell(const MapRow& row) {
 
 void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell, const QString& key,
                 SaveKind kind) {
+  // Cell saves outside a committed edit (a picked list entry, today's date) report too.
+  const SaveScope scope(session, sheet);
   if (session.form1.Check2) {
     session.sheet_saved = false;
     return;
@@ -203,7 +206,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     rs->CancelUpdate();
     return;
   }
-  submit_changes(session, *rs);
+  note_submitted(session, *rs);
   const bool key_part_typed =
       catalog && catalog->gjz_zdm.split('*').contains(column, Qt::CaseInsensitive);
   if (maker != nullptr && !key_part_typed) {

@@ -5,6 +5,8 @@
 #include "platform/number_text.h"
 #include "platform/sql_text.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vemo {
@@ -28,7 +30,20 @@ Context context_at(const QString& text, int pos) {
   return Context::Bare;
 }
 
-QString safe_part(const QString& part, Context context) {
+// A date parameter as the columns store it: "2026-12-01 00:00:00" or "2026/12/1" becomes
+// "2026-12-01". Compared as text (locally) a midnight time would leave out that day, which
+// the server, comparing dates, includes. A real time and anything not a date stay.
+QString date_parameter(const QString& part) {
+  static const QRegularExpression date(
+      QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:\s+0?0:00(?::00)?)?\s*$)"));
+  const QRegularExpressionMatch m = date.match(part);
+  if (!m.hasMatch()) return part;
+  const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  return day.isValid() ? day.toString(Qt::ISODate) : part;
+}
+
+QString safe_part(const QString& raw_part, Context context) {
+  const QString part = date_parameter(raw_part);
   switch (context) {
     case Context::Quoted: {
       QString doubled = part;

@@ -112,7 +112,7 @@ class GroupWriter {
       rs_->CancelUpdate();
       return;
     }
-    submit_changes(session_, *rs_);
+    note_submitted(session_, *rs_);
   }
 
   void write_record(const std::vector<const MapRow*>& members) {
@@ -143,7 +143,7 @@ class GroupWriter {
       if (!rs_->Delete())
         log_skip(kWhere, table_ + QStringLiteral(" line ") + number_text(line), rs_->ErrorString());
     }
-    submit_changes(session_, *rs_);
+    note_submitted(session_, *rs_);
   }
 
   // The record of line n: the one holding that line number, or a new one.

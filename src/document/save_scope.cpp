@@ -1,6 +1,8 @@
 // Telling the clerk what the saves of one action could not write.
 #include "document/save_scope.h"
 
+#include "data/connections.h"
+#include "data/server_messages.h"
 #include "document/catalog.h"
 #include "platform/log.h"
 #include "reports/report_engine.h"
@@ -46,10 +48,42 @@ void reload_stored_page(Session& session, Sheet& sheet) {
   sheet.set_enable_events(events);
 }
 
+QString changed_elsewhere_message(const QString& document, const QString& number) {
+  return QStringLiteral("另一站点在你读取后修改了 ") + document + ' ' + number +
+         QStringLiteral("，你的修改没有存盘。页面已重新读取为已存内容，请核对后再修改。");
+}
+
+QString created_elsewhere_message(const QString& document, const QString& number) {
+  return document + ' ' + number +
+         QStringLiteral(" 已由另一站点建立，没有另建记录。页面已读取已存的记录，请核对后再修改。");
+}
+
+bool note_submitted(Session& session, Recordset& recordset) {
+  if (session.save_outcome.submit_failure != SubmitFailure::None) return false;
+  if (submit_changes(session, recordset)) return true;
+  const SubmitFailure failure = last_submit_failure(session);
+  session.save_outcome.submit_failure =
+      failure == SubmitFailure::None ? SubmitFailure::Refused : failure;
+  return false;
+}
+
+namespace {
+
+// What the server did not store stays on the page, marked unsaved with manual save ticked,
+// so that 手动存盘 writes it again.
+void keep_unsaved(Session& session) {
+  session.sheet_saved = false;
+  session.form1.Check2 = true;
+  session.form1.CommandButton1.visible = true;
+}
+
+}  // namespace
+
 SaveScope::SaveScope(Session& session, Sheet& sheet) : session_(session), sheet_(sheet) {
   if (session_.save_outcome.depth++ > 0) return;
   session_.save_outcome.clear();
   session_.save_outcome.depth = 1;
+  outages_at_start_ = server_outages(session_);
   transaction_ = std::make_unique<ActionTransaction>(session_);
   prompts_ = session_.prompts;
   session_.prompts = std::make_shared<PausingPrompts>(prompts_, *transaction_);
@@ -69,7 +103,47 @@ SaveScope::~SaveScope() {
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": action not stored"));
     session_.prompts->tell(kActionNotStored);
     session_.sheet_saved = false;
-  } else if (outcome.permission_refused) {
+    return;
+  }
+  const SubmitFailure failure = server_outages(session_) > outages_at_start_
+                                    ? SubmitFailure::Unreachable
+                                    : outcome.submit_failure;
+  if (failure == SubmitFailure::Unreachable && outcome.told) {
+    // Reading the document failed and was told: the action stored nothing and changed
+    // nothing that a save could now write.
+    return;
+  }
+  const QString number = failure == SubmitFailure::None
+                             ? QString()
+                             : read_page_ysth(session_, session_.main_conn, sheet_);
+  switch (failure) {
+    case SubmitFailure::None:
+      break;
+    case SubmitFailure::ChangedElsewhere:
+    case SubmitFailure::Duplicate:
+      // Nothing of the page is kept over what another station stored.
+      log_debug(QStringLiteral("save"),
+                sheet_.name() + ' ' + number + QStringLiteral(": another station wrote first"));
+      session_.prompts->tell(failure == SubmitFailure::Duplicate
+                                 ? created_elsewhere_message(sheet_.name(), number)
+                                 : changed_elsewhere_message(sheet_.name(), number));
+      reload_stored_page(session_, sheet_);
+      session_.sheet_saved = true;
+      return;
+    case SubmitFailure::Unreachable:
+    case SubmitFailure::Refused:
+      // A permission look-up that could not reach the server refused nothing: an outage wins.
+      if (failure == SubmitFailure::Refused && outcome.permission_refused) break;
+      log_debug(QStringLiteral("save"),
+                sheet_.name() + ' ' + number + QStringLiteral(": not stored on the data server"));
+      session_.prompts->tell(failure == SubmitFailure::Unreachable
+                                 ? server_unreachable_on_save(sheet_.name(), number)
+                                 : server_refused_save(sheet_.name(), number));
+      // Refused cells are named again when the retry writes the rest.
+      keep_unsaved(session_);
+      return;
+  }
+  if (outcome.permission_refused) {
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": write refused"));
     if (!outcome.told) session_.prompts->tell(kWriteRefused);
     reload_stored_page(session_, sheet_);

@@ -14,6 +14,11 @@ namespace vemo {
 inline const QString kActionNotStored = QStringLiteral(
     "存盘失败：数据库正被占用或无法写入，本次修改没有存入数据库。页面上的内容尚未存盘，请稍后按"
     "“手动存盘”再存。");
+
+// Another station's change or record got there first: the page shows what is stored.
+QString changed_elsewhere_message(const QString& document, const QString& number);
+QString created_elsewhere_message(const QString& document, const QString& number);
+
 inline const QString kWriteRefused = QStringLiteral(
     "没有修改权限（只读用户，或运单已确认后只有管理员可以修改），修改未存盘，页面已恢复为已存内容"
     "。");
@@ -34,7 +39,13 @@ class SaveScope {
   // Only the outermost scope holds the transaction and the clerk's message boxes.
   std::unique_ptr<ActionTransaction> transaction_;
   std::shared_ptr<Prompts> prompts_;
+  int outages_at_start_ = 0;
 };
+
+// Sends a network-mode write to the server and records a failure, told when the action
+// ends; true when it was stored (always in local mode). Once a write of the action failed,
+// the later ones are not sent.
+bool note_submitted(Session& session, Recordset& recordset);
 
 // Empties the page's output cells and fills them again from the database for the page key.
 void reload_stored_page(Session& session, Sheet& sheet);

@@ -2,6 +2,7 @@
 #include "reports/report_engine.h"
 
 #include "data/connections.h"
+#include "data/server_messages.h"
 #include "document/catalog.h"
 #include "document/key_template.h"
 #include "document/references.h"
@@ -185,6 +186,8 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     result->MoveFirst();
     if (count == 0) {
       if (statement.table_name == QLatin1String("yswtd1")) {
+        // No rows because the server did not answer is no missing waybill.
+        if (!server_answers(session, sheet)) return 0;
         session.prompts->tell(parameters.contains('*') ? kNothingFound : kWaybillNotFound,
                               kWaybillTitle, PromptIcon::Critical);
         return 0;
@@ -208,6 +211,14 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   finish_report_layout(sheet, run);
   remember_written_rows(sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
   return 0;
+}
+
+bool server_answers(Session& session, const Sheet& sheet) {
+  if (server_reachable(session)) return true;
+  session.prompts->tell(server_unreachable_on_read(sheet.name()), kWaybillTitle,
+                        PromptIcon::Critical);
+  session.save_outcome.told = true;
+  return false;
 }
 
 void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet) {

@@ -18,6 +18,10 @@ inline const QString kWaybillTitle = QStringLiteral("运输托号");
 // Returns 0, as callers expect.
 int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters, Sheet& sheet);
 
+// In network mode, whether the data server answers; when not, the clerk is told that the
+// document was not read, and the caller leaves the page as it is.
+bool server_answers(Session& session, const Sheet& sheet);
+
 // Empties every mapped cell and block of the page except the "wbd" and "bao_ci" cells.
 void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet);
 

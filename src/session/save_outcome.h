@@ -1,6 +1,8 @@
 // What the saves of one clerk's action could not write, told once when the action ends.
 #pragma once
 
+#include "data/rds_factory.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,13 +13,18 @@ struct SaveOutcome {
   bool permission_refused = false;
   // Cells whose value the column cannot take ("E11：abc"); the rest of the record was written.
   QStringList refused_cells;
+  // Why a network-mode write was not stored on the server; after the first such failure the
+  // action's later writes are not sent, so that a refused document is not half written.
+  SubmitFailure submit_failure = SubmitFailure::None;
   // A message already told during the action that explains why nothing was written.
   bool told = false;
   // Nested saves of one action (a page save inside a commit) report once, at the outermost end.
   int depth = 0;
 
   void clear() { *this = SaveOutcome{}; }
-  bool empty() const { return !permission_refused && refused_cells.isEmpty(); }
+  bool empty() const {
+    return !permission_refused && submit_failure == SubmitFailure::None && refused_cells.isEmpty();
+  }
 };
 
 }  // namespace vemo

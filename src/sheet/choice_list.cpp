@@ -68,7 +68,8 @@ void pick_choice(Session& session, const QString& line) {
   const bool key_incomplete = key.startsWith('*') || key.endsWith('*') || key.contains("**");
   if (key_incomplete) {
     sheet.set_enable_events(true);
-  } else if (star >= 0 && star < key.size() - 1 && !has_template) {
+  } else if (star >= 0 && star < key.size() - 1 && !has_template &&
+             server_answers(session, sheet)) {
     clear_output_cells(session, conn, sheet);
     run_sheet_queries(session, conn, key, sheet);
   }

@@ -232,28 +232,27 @@ TEST_F(UserAdminTest, OnlyThePagesPopUpTableAsksToUpdateAllLists) {
             QStringList{"运输方式：,1.汽车,"});
 }
 
-TEST_F(UserAdminTest, NetworkLogInBringsTheServicesUsersInByOrder) {
-  auto service = go_online({"'甲', 'ADMIN', 'ALL', 's1', '服务端'", "'乙', 'W', 'ALL', 's2', ''",
-                            "'丙', 'R', 'ALL', 's3', ''", "'丁', 'R', 'ALL', 's4', ''",
-                            "'戊', 'R', 'ALL', 's5', ''"});
-  ASSERT_TRUE(admin_log_in(session, AdminTable::Users, "甲", "s1").succeeded);
-  // Rows paired by order: the four local rows are overwritten, a fifth is appended; the
-  // last column (bz) is not copied.
-  EXPECT_EQ(file_rows(session.main_db_path, "select username, mm, bz from ws_gxq order by bh"),
-            QStringList({"甲|s1|本站", "乙|s2|", "丙|s3|", "丁|s4|", "戊|s5|"}));
+TEST_F(UserAdminTest, NetworkLogInBringsTheServicesUsersInByName) {
+  auto service = go_online({"'管理员', 'ADMIN', 'ALL', 'new1', '服务端'",
+                            "'张三', 'R', 'ALL', 's2', ''", "'戊', 'R', 'ALL', 's5', '新'"});
+  ASSERT_TRUE(admin_log_in(session, AdminTable::Users, "管理员", "new1").succeeded);
+  // Matched by name: the same user takes the service's values but keeps this station's
+  // remark; users the service lacks go, a new one comes with its remark.
+  EXPECT_EQ(file_rows(session.main_db_path,
+                      "select username, userright, mm, bz from ws_gxq order by bh"),
+            QStringList({"管理员|ADMIN|new1|本站", "张三|R|s2|", "戊|R|s5|新"}));
   EXPECT_TRUE(service->submitted_to.isEmpty());
 
   // The confirmations table has no exchange.
   const int queries = service->queries;
-  ASSERT_TRUE(admin_log_in(session, AdminTable::Confirmations, "甲", "s1").succeeded);
+  ASSERT_TRUE(admin_log_in(session, AdminTable::Confirmations, "管理员", "new1").succeeded);
   EXPECT_EQ(service->queries, queries + 1);  // the look-up only
 }
 
-TEST_F(UserAdminTest, ClosingTheUserGridSendsTheUsersBackWithoutDeleting) {
-  auto service = go_online({"'甲', 'ADMIN', 'ALL', 's1', ''", "'乙', 'W', 'ALL', 's2', ''",
-                            "'丙', 'R', 'ALL', 's3', ''", "'丁', 'R', 'ALL', 's4', ''",
+TEST_F(UserAdminTest, ClosingTheUserGridMirrorsTheUsersByName) {
+  auto service = go_online({"'甲', 'ADMIN', 'ALL', 's1', ''", "'张三', 'W', 'ALL', 'old', '服务端'",
                             "'戊', 'R', 'ALL', 's5', '留'"});
-  // Local: one user deleted, one password changed, one new user.
+  // Local: one user deleted, one password changed.
   run(session.main_db_path, {"delete from ws_gxq where username='李四'",
                              "update ws_gxq set mm='z9' where username='张三'"});
   on_grid_window_closed(session, "qr_table");
@@ -262,7 +261,8 @@ TEST_F(UserAdminTest, ClosingTheUserGridSendsTheUsersBackWithoutDeleting) {
   on_grid_window_closed(session, "ws_gxq");
   EXPECT_EQ(service->submitted_to, QStringList{"DSN=vkr"});
   EXPECT_EQ(file_rows(dir.file("server.mdb"), "select username, mm, bz from ws_gxq order by bh"),
-            QStringList({"管理员|a1|", "张三|z9|", "abba|bb'8|", "丁|s4|", "戊|s5|留"}));
+            QStringList({"张三|z9|服务端", "管理员|a1|本站", "abba|bb'8|"}));
+  EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
 TEST_F(UserAdminTest, NetworkPasswordChangeGoesToTheService) {

@@ -27,6 +27,13 @@ TEST(KeyTemplate, FillsPlaceholdersSafelyForWhereTheyStand) {
       {"fh_wz=;", "3", "fh_wz=3"},
       {"fh_wz=;", "3 or 1=1", "fh_wz='3 or 1=1'"},
       {"ysth=';'", "", "ysth=''"},
+      // Date parameters as the columns hold them, in both modes.
+      {"tyrq>=';' and tyrq<=';'", "2026-12-01 00:00:00*2026-12-31",
+       "tyrq>='2026-12-01' and tyrq<='2026-12-31'"},
+      {"tyrq>=';'", "2026-12-1 00:00", "tyrq>='2026-12-01'"},
+      {"tyrq>=#;#", "2026/12/1", "tyrq>=#2026-12-01#"},
+      {"tyrq<=';'", "2026-12-31 18:30:00", "tyrq<='2026-12-31 18:30:00'"},  // a real time
+      {"ysth=';'", "2026-13-01", "ysth='2026-13-01'"},                      // no date
       {"no placeholder", "1", "no placeholder"},
   };
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
 #include "station/station_builder.h"
+#include "support/db_helpers.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,17 +26,6 @@ namespace vemo {
 namespace {
 
 const QString kDatabase = QStringLiteral("station");
-
-// Rows of a statement, columns joined with '|'.
-QStringList rows_of(Recordset& rs) {
-  QStringList result;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    QStringList fields;
-    for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Text(i);
-    result << fields.join('|');
-  }
-  return result;
-}
 
 class NetworkModeTest : public ::testing::Test {
  protected:
@@ -77,14 +67,14 @@ class NetworkModeTest : public ::testing::Test {
   static QStringList server_rows(const QString& sql) {
     PgRdsFactory factory("http://" + server_->socket_dir());
     auto rs = factory.Query("DSN=" + kDatabase, sql);
-    return rows_of(*rs);
+    return test::recordset_rows(*rs);
   }
 
   static QStringList local_rows(const QString& sql) {
     Connection connection;
     if (!connection.open(folder() + '/' + kMainDbName)) return {"cannot open"};
     auto rs = connection.open_recordset(sql);
-    return rows_of(*rs);
+    return test::recordset_rows(*rs);
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir_ = std::make_unique<QTemporaryDir>();

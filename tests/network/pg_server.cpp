@@ -47,18 +47,36 @@ bool PgServer::run(const QStringList& command) {
   return true;
 }
 
-PgServer::PgServer() {
+bool PgServer::prepare_folder() {
   if (!dir_.isValid()) {
     why_ = QStringLiteral("no temporary folder");
-    return;
+    return false;
   }
   if (as_root()) {
     const passwd* postgres = getpwnam("postgres");
     if (!postgres || chown(dir_.path().toUtf8().constData(), postgres->pw_uid, postgres->pw_gid)) {
       why_ = QStringLiteral("no postgres user to run the server as");
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+PgServer::PgServer(const PgServer& primary, bool) {
+  if (!primary.ok() || !prepare_folder()) return;
+  port_ = primary.port_;
+  // -R makes it a standby of the primary (standby.signal, primary_conninfo).
+  if (!run({kBin + "pg_basebackup", "-D", dir_.filePath(QStringLiteral("data")), "-h",
+            primary.socket_dir(), "-p", port_, "-U", os_user(), "-R", "--no-sync",
+            "--checkpoint=fast"}) ||
+      !start()) {
+    return;
+  }
+  ok_ = true;
+}
+
+PgServer::PgServer() {
+  if (!prepare_folder()) return;
   // Only the socket in the private folder listens, so any port number is free.
   port_ = QString::number(QRandomGenerator::global()->bounded(20000, 60000));
   const QString data = dir_.filePath(QStringLiteral("data"));
@@ -67,20 +85,26 @@ PgServer::PgServer() {
             "--no-sync"})) {
     return;
   }
-  const QString server_options = "-k " + dir_.path() + " -p " + port_ +
-                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off";
-  if (!run({kBin + "pg_ctl", "-D", data, "-o", server_options, "-l",
-            dir_.filePath(QStringLiteral("server.log")), "-w", "start"})) {
-    return;
-  }
+  if (!start()) return;
   // Every connection of this test process and the commands it starts finds the port here.
   qputenv("PGPORT", port_.toUtf8());
   ok_ = true;
 }
 
+bool PgServer::start() {
+  const QString server_options = "-k " + dir_.path() + " -p " + port_ +
+                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off";
+  return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-o", server_options,
+              "-l", dir_.filePath(QStringLiteral("server.log")), "-w", "start"});
+}
+
+bool PgServer::stop() {
+  return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-m", "immediate", "-w",
+              "stop"});
+}
+
 PgServer::~PgServer() {
-  if (ok_)
-    run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-m", "immediate", "stop"});
+  if (ok_) stop();
 }
 
 bool PgServer::create_database(const QString& name) {

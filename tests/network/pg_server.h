@@ -13,6 +13,9 @@ class PgServer {
  public:
   // Starts a server; check ok(), or why() when it could not start.
   PgServer();
+  // Starts a read-only standby streaming from `primary`: a base backup of it in recovery
+  // mode, on the same port number in a socket folder of its own.
+  explicit PgServer(const PgServer& primary, bool standby);
   ~PgServer();
   PgServer(const PgServer&) = delete;
   PgServer& operator=(const PgServer&) = delete;
@@ -24,11 +27,16 @@ class PgServer {
   QString why() const { return why_; }
   QString socket_dir() const { return dir_.path(); }
   QString port() const { return port_; }
+  // Stops the server (connections drop) and starts it again on the same socket, as an
+  // outage between two statements of a clerk.
+  bool stop();
+  bool start();
   // Creates an empty database; false with why() on failure.
   bool create_database(const QString& name);
 
  private:
   bool run(const QStringList& command);
+  bool prepare_folder();
 
   QTemporaryDir dir_;
   QString port_;
