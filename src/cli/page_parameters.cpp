@@ -35,9 +35,10 @@ QString label_left_of(const Sheet& page, const QString& cell) {
 
 // A date that exists, written year-month-day.
 std::optional<QDate> parse_date(const QString& text) {
+  // A day, or a day with its time (2026-12-01 00:00:00), which the engine reads as that day.
   const auto iso = iso_date_text(text);
-  if (!iso || iso->size() != 10) return std::nullopt;
-  return QDate::fromString(*iso, Qt::ISODate);
+  if (!iso) return std::nullopt;
+  return QDate::fromString(iso->left(10), Qt::ISODate);
 }
 
 QString kind_text(const PageParameter& p) {

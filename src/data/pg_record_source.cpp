@@ -57,8 +57,8 @@ void PgRecordSource::read_fields(PgConnection& connection, const pg_result* resu
     const unsigned from = PQftable(result, i);
     const QString origin = connection.column_name(from, PQftablecol(result, i));
     if (from != 0 && origin == kServerRowKey) continue;  // the key never shows
-    if (from != 0 && from == table_oid && origin == kServerChangeCounter) {
-      counter_column_ = i;  // nor the counter
+    if (from != 0 && origin == kServerChangeCounter) {
+      if (from == table_oid) counter_column_ = i;  // nor the counter, of any table
       continue;
     }
     FieldInfo field;
