@@ -85,6 +85,11 @@ class GroupWriter {
       session_.save_outcome.refused_cells << refused_cell_text(cell.address(), value);
       return;
     }
+    // An empty cell over a column that holds nothing leaves it NULL: saving a page as it was
+    // loaded changes no record.
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
+        rs_->Value(column).isNull())
+      return;
     put(column, value);
   }
 

@@ -75,7 +75,10 @@ class PageClerk : public test::OwnStationClerk {
     QStringList columns;
     for (const QString& column : rows("select name from pragma_table_info('" + table + "')"))
       if (column.compare("zdr", Qt::CaseInsensitive) != 0) columns << column;
-    return rows("select " + columns.join(',') + " from " + table + " where " + where(c, key) +
+    // quote() tells NULL from the empty text, which the page must not turn one into the other.
+    QStringList quoted;
+    for (const QString& column : columns) quoted << "quote(" + column + ")";
+    return rows("select " + quoted.join(',') + " from " + table + " where " + where(c, key) +
                 " order by rowid");
   }
   // An existing record with at least two lines where the page has lines, in key order.
