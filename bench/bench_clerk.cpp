@@ -173,12 +173,12 @@ std::vector<Row> bench_station(const QString& folder) {
   const qint64 middle = raw.text("select max(rowid) / 2 from yswtd1").toLongLong();
   // Waybills from the middle of the table, chosen before the clock runs: those to open, and
   // for the confirmation those not confirmed yet (a run confirms them).
-  auto numbers = [&](const char* where, int count) {
+  auto numbers = [&](const char* where, int wanted) {
     QStringList list;
     const QString sql = QStringLiteral(
         "select ysth from yswtd1 where rowid >= %1 %2 order by "
         "rowid limit 1 offset %3");
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < wanted; ++i)
       list << QString::fromUtf8(raw.text(sql.arg(middle).arg(where).arg(i).toUtf8().constData()));
     return list;
   };

@@ -192,7 +192,9 @@ TEST(RecoverStation, PutsTheCompleteCopyBackInPlaceOfABrokenMainFile) {
     const QStringList rows = all_rows(state.main_db_path);
     const QString copy = compaction_copy_path(state);
     ASSERT_TRUE(QFile::rename(state.main_db_path, copy));
-    if (!c.main.isNull()) ASSERT_TRUE(test::write_file(state.main_db_path, c.main));
+    if (!c.main.isNull()) {
+      ASSERT_TRUE(test::write_file(state.main_db_path, c.main));
+    }
 
     const QStringList messages = recover_station(dir.path());
     ASSERT_EQ(messages.size(), 1) << c.name;

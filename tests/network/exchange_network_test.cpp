@@ -48,7 +48,12 @@ class ExchangeNetworkTest : public ::testing::Test {
                                   "from yswtd1 order by ysth limit 1)"));
 
     session.set_station_folder(folder());
-    LoginInput input{"admin", "admin2026", true, false, server->socket_dir(), kDatabase};
+    LoginInput input;
+    input.user_name = "admin";
+    input.password = "admin2026";
+    input.network_mode = true;
+    input.computer_name = server->socket_dir();
+    input.dsn_name = kDatabase;
     ASSERT_TRUE(log_in(session, input).succeeded);
     ASSERT_TRUE(session.main_conn.is_remote());
     session.set_conn = open_connection(session, session.set_db_path);

@@ -147,7 +147,9 @@ TEST_F(GridClick, TheCompanyPictureStaysOnThePageAndLetsClicksThrough) {
   const QRegion drawn = picture->mask().isEmpty()
                             ? QRegion(picture->geometry())
                             : picture->mask().translated(picture->geometry().topLeft());
-  if (picture->isVisible()) EXPECT_EQ(drawn.subtracted(page), QRegion());
+  if (picture->isVisible()) {
+    EXPECT_EQ(drawn.subtracted(page), QRegion());
+  }
 }
 
 TEST_F(GridClick, AClickThatEndsAnEditSelectsTheClickedCell) {
