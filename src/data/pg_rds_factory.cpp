@@ -75,8 +75,7 @@ std::unique_ptr<Recordset> PgRdsFactory::Query(const QString& dsn, const QString
   if (is_whole_table(translated)) {
     for (const bool counted : {true, false}) {
       const QString table_sql = with_row_key(translated, counted);
-      PgResultPtr empty =
-          connection.exec(table_sql + QStringLiteral(" limit 0"), {}, PgExec::Read);
+      PgResultPtr empty = connection.exec(table_sql + QStringLiteral(" limit 0"), {}, PgExec::Read);
       if (empty) {
         return std::make_unique<Recordset>(
             PgRecordSource::for_table(connection_, empty.get(), table_sql, book_));

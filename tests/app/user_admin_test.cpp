@@ -238,9 +238,9 @@ TEST_F(UserAdminTest, NetworkLogInBringsTheServicesUsersInByName) {
   ASSERT_TRUE(admin_log_in(session, AdminTable::Users, "管理员", "new1").succeeded);
   // Matched by name: the same user takes the service's values but keeps this station's
   // remark; users the service lacks go, a new one comes with its remark.
-  EXPECT_EQ(file_rows(session.main_db_path,
-                      "select username, userright, mm, bz from ws_gxq order by bh"),
-            QStringList({"管理员|ADMIN|new1|本站", "张三|R|s2|", "戊|R|s5|新"}));
+  EXPECT_EQ(
+      file_rows(session.main_db_path, "select username, userright, mm, bz from ws_gxq order by bh"),
+      QStringList({"管理员|ADMIN|new1|本站", "张三|R|s2|", "戊|R|s5|新"}));
   EXPECT_TRUE(service->submitted_to.isEmpty());
 
   // The confirmations table has no exchange.

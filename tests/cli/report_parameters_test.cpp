@@ -2,6 +2,8 @@
 // page's parameter cells, and every page can be found with its parameter format.
 #include "support/temp_dir.h"
 
+#include "support/program_run.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -19,11 +21,8 @@ namespace {
 
 const QStringList kLogin = {"--user", "admin", "--password", "admin2026"};
 
-struct CliRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
+using CliRun = test::ProgramRun;
+using test::run_cli;
 
 class CliOnDemoStation : public ::testing::Test {
  protected:
@@ -40,15 +39,7 @@ class CliOnDemoStation : public ::testing::Test {
 
   static CliRun cli(const QStringList& args,
                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VEMO_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(60000)) return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return run_cli(args, env);
   }
   static CliRun report(const QString& page, const QString& parameters) {
     return cli(QStringList{"report", station(), page, parameters} + kLogin);

@@ -11,6 +11,7 @@
 #include "data/station_lock.h"
 #include "platform/fault_point.h"
 #include "station/station_builder.h"
+#include "support/program_run.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 
@@ -27,23 +28,12 @@ namespace {
 const QString kAdmin = QStringLiteral("admin");
 const QString kAdminPassword = QStringLiteral("admin2026");
 
-struct CliRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
+using CliRun = test::ProgramRun;
+using test::run_cli;
 
 CliRun cli(const QStringList& args,
            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(VEMO_CLI), args);
-  CliRun run;
-  if (!process.waitForFinished(60000)) return run;
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
+  return run_cli(args, env);
 }
 
 QStringList as_user(const QString& user, const QString& password) {

@@ -17,6 +17,7 @@
 #include "sheet/page_events.h"
 #include "station/station_builder.h"
 #include "support/db_helpers.h"
+#include "support/program_run.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,20 +34,8 @@ const QString kDatabase = QStringLiteral("shared");
 const QString kReportDatabase = QStringLiteral("reports");
 const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
 
-struct CliRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-CliRun run_cli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VEMO_CLI), arguments);
-  process.waitForFinished(120000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using test::run_cli;
+using CliRun = test::ProgramRun;
 
 // The first line where two outputs differ, both versions.
 std::string first_difference(const QString& a, const QString& b) {

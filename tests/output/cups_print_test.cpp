@@ -58,7 +58,7 @@ class CupsQueue : public ::testing::Test {
     queue_ = QStringLiteral("vemo_test_%1").arg(getpid());
     const test::Run added = run_program("lpadmin", {"-p", queue_, "-E", "-v", "cups-pdf:/", "-P",
                                                     "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
-    if (added.code != 0) {
+    if (added.status != 0) {
       skip_ = QStringLiteral("无法添加打印队列：") + added.err;
       return;
     }
@@ -159,7 +159,7 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
   const test::Run run = run_cli(QStringList{"print", station(), "货物运单", "--key", "CD261211001",
                                             "--ticket", "--printer", queue_} +
                                 kAdmin);
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const int job = job_of(run);
   ASSERT_GT(job, 0) << run.out.toStdString();
   const QString pdf = spooled_pdf(job);
@@ -182,7 +182,7 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
                                                      "--dx", QString::number(offsets[i].x()),
                                                      "--dy", QString::number(offsets[i].y())} +
                                          kAdmin);
-    ASSERT_EQ(calibrated.code, 0) << calibrated.err.toStdString();
+    ASSERT_EQ(calibrated.status, 0) << calibrated.err.toStdString();
     const QString calibration = spooled_pdf(job_of(calibrated));
     ASSERT_FALSE(calibration.isEmpty());
     centres[i] = cross_centre_mm(raster(calibration, out.filePath(QStringLiteral("cal%1").arg(i))));

@@ -1,35 +1,15 @@
 // Running vemo-cli and the poppler tools from the output tests.
 #pragma once
 
+#include "support/program_run.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 namespace vemo::test {
 
-struct Run {
-  int code = -1;
-  QString out;
-  QString err;
-};
-
-inline Run run_program(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  Run run;
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished();
-    run.err = program + QStringLiteral(" did not finish");
-    return run;
-  }
-  run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
-inline Run run_cli(const QStringList& args) { return run_program(QStringLiteral(VEMO_CLI), args); }
+using Run = ProgramRun;
 
 // The text of pages first … last (all when 0), laid out as on the page.
 inline QString pdf_text(const QString& pdf, int first = 0, int last = 0) {

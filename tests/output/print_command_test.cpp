@@ -75,7 +75,7 @@ QByteArray zip_entry(const QString& path, const char* name) {
 TEST_F(PrintCommand, WaybillPdfShowsTheValuesInTheirPlacesWithAnEmbeddedChineseFont) {
   const QString pdf = file("waybill.pdf");
   const test::Run run = print("货物运单", {"--key", kWaybill, "--pdf", pdf});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_EQ(pdf_info(pdf, "Pages"), "1");
   EXPECT_TRUE(pdf_info(pdf, "Page size").startsWith("841.89 x 595.28") ||
               pdf_info(pdf, "Page size").startsWith("842 x 595"))
@@ -101,7 +101,7 @@ TEST_F(PrintCommand, WaybillPdfShowsTheValuesInTheirPlacesWithAnEmbeddedChineseF
 TEST_F(PrintCommand, TicketPrintUsesTheFormWithoutLabelsOrPageNumbers) {
   const QString pdf = file("ticket.pdf");
   const test::Run run = print("货物运单", {"--key", kWaybill, "--ticket", "--pdf", pdf});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const QString text = pdf_text(pdf);
   EXPECT_TRUE(text.contains(kWaybill));
   EXPECT_TRUE(text.contains("摩托车配件"));
@@ -113,7 +113,7 @@ TEST_F(PrintCommand, LongReportRepeatsItsHeadingsAndNumbersItsPages) {
   const QString pdf = file("report.pdf");
   const test::Run run =
       print(kDetailReport, {"--params", "2026-10-01*2026-12-11*成都", "--pdf", pdf});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const int pages = pdf_info(pdf, "Pages").toInt();
   ASSERT_GE(pages, 3);
   for (int page = 1; page <= pages; ++page) {
@@ -130,7 +130,7 @@ TEST_F(PrintCommand, LongReportRepeatsItsHeadingsAndNumbersItsPages) {
 TEST_F(PrintCommand, XlsxHoldsValuesMergesWidthsAndFormats) {
   const QString xlsx = file("waybill.xlsx");
   const test::Run run = print("货物运单", {"--key", kWaybill, "--xlsx", xlsx});
-  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
   pugi::xml_document sheet, strings, styles;
   const QByteArray sheet_xml = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
   const QByteArray strings_xml = zip_entry(xlsx, "xl/sharedStrings.xml");
@@ -201,12 +201,12 @@ TEST_F(PrintCommand, RefusalsExitWithAMessageAndWriteNothing) {
   };
   for (const Case& c : cases) {
     const test::Run run = run_cli(c.args + kAdmin);
-    EXPECT_EQ(run.code, 1) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.status, 1) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
   const test::Run reader = run_cli(
       {"print", station(), "货物运单", "--pdf", pdf, "--user", "王强", "--password", "wq2026"});
-  EXPECT_EQ(reader.code, 1);
+  EXPECT_EQ(reader.status, 1);
   EXPECT_TRUE(reader.err.contains("只读用户不能打印")) << reader.err.toStdString();
   EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -5,25 +5,14 @@
 #include "station_fixture.h"
 
 #include <QFile>
+#include "support/program_run.h"
+
 #include <QProcess>
 
 namespace vemo::test {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-CliRun run_cli(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(VEMO_CLI), arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using CliRun = ProgramRun;
 
 const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
 
