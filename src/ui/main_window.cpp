@@ -302,7 +302,7 @@ void MainWindow::sync_from_model() {
   Check2->setVisible(form.Check2_visible);
   for (int n = 1; n <= kBottomButtonCount; ++n) {
     QPushButton* button = CommandButtons[n - 1];
-    button->setVisible(bottom_button(form, n).visible);
+    button->setVisible(bottom_button(form, n)->visible);
     // 普通打印 and 票据打印 also wait for their commands, as their menu items do.
     const QString item = bottom_button_menu_item(n);
     button->setEnabled(bottom_button_enabled(form, n) && (item.isEmpty() || menu_item_built(item)));
