@@ -61,8 +61,9 @@ struct Session : DataState {
   // Message boxes; headless sessions answer No to every question unless told otherwise.
   std::shared_ptr<Prompts> prompts = std::make_shared<FixedAnswerPrompts>(PromptAnswer::No, false);
 
-  // The main document window and its page; the active sheet name is the page's name.
+  // Form1, the main document window, as the engine sees it.
   MainWindowModel form1;
+  // The page in the main window's grid; its active sheet name is the open document's name.
   Sheet Spreadsheet1;
   // The desktop app lets queued window input run here; headless runs leave it empty.
   std::function<void()> process_pending_messages;

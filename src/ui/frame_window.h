@@ -26,7 +26,7 @@ class FrameWindow : public QMainWindow {
 
   SplashWindow* splash() const { return splash_; }
   LoginDialog* login() const { return login_; }
-  MainWindow* form1() const { return form1_; }
+  MainWindow* form1() const { return form1_; }  // the main document window
 
   // Frame load: the paths are fixed; the frame shows maximized with the splash.
   void start();
