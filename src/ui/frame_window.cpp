@@ -114,7 +114,7 @@ void FrameWindow::show_about() {
 }
 
 MenuCommands FrameWindow::window_commands() {
-  const std::pair<const char*, MenuCommand> commands[] = {
+  return MenuCommands{
       // The main window is still inside its menu command: unload it once that has returned.
       {"cxdl", [this] { QTimer::singleShot(0, this, &FrameWindow::relogin); }},
       {"about", [this] { show_about(); }},
@@ -129,9 +129,6 @@ MenuCommands FrameWindow::window_commands() {
       {"copy_ysth", [this] { show_child(new CopyNumbersDialog(session_, this)); }},
       {"fz_set", [this] { show_station_dialog(); }},
   };
-  MenuCommands table;
-  for (const auto& [item, command] : commands) table.insert(QString::fromUtf8(item), command);
-  return table;
 }
 
 void FrameWindow::show_password_dialog() {

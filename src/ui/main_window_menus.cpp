@@ -94,7 +94,7 @@ void MainWindow::build_menus() {
 
 void MainWindow::add_own_commands() {
   MainWindowModel& form = session_.form1;
-  const std::pair<const char*, MenuCommand> own[] = {
+  commands_.insert(MenuCommands{
       {"exit", [this] { close(); }},
       {"yc", [&form] { hide_tree(form); }},
       {"xs", [&form] { show_tree(form); }},
@@ -109,8 +109,7 @@ void MainWindow::add_own_commands() {
       {"SAVE_p", [this] { save_page(session_, session_.main_conn, session_.Spreadsheet1); }},
       {"setbak", [this] { show_backup_choice(session_); }},
       {"data_xz", [this] { correct_daily_report_map(session_); }},
-  };
-  for (const auto& [item, command] : own) commands_.insert(QString::fromUtf8(item), command);
+  });
   for (const DocumentMenuEntry& entry : document_menu_entries()) {
     commands_.insert(entry.item, [this, item = entry.item] {
       open_from_menu(session_, item);
