@@ -209,7 +209,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     }
   }
   finish_report_layout(sheet, run);
-  remember_written_rows(sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
+  remember_written_rows(session, sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
   return 0;
 }
 
@@ -223,7 +223,7 @@ bool server_answers(Session& session, const Sheet& sheet) {
 
 void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet) {
   // A list block reaches as far as the last run wrote: its grown lines and its total line.
-  const int written = written_rows(sheet).value_or(0);
+  const int written = written_rows(session, sheet).value_or(0);
   for (const MapRow& row : read_cell_map(session, conn, sheet.name())) {
     const QString marker = row.out_cl.toLower();
     if (marker == QLatin1String("wbd") || marker == QLatin1String("bao_ci")) continue;

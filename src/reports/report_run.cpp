@@ -2,8 +2,7 @@
 #include "reports/report_run.h"
 
 #include "platform/sheet.h"
-
-#include <QHash>
+#include "session/session.h"
 
 namespace vemo {
 
@@ -49,28 +48,13 @@ void ReportRun::grow_block(Sheet& sheet, int end_row, int count) {
   inserted.emplace_back(end_row + 1, count);
 }
 
-namespace {
-
-struct WrittenRows {
-  QString page;
-  int last_row = 0;
-  int used_rows = 0;  // the page's extent right after the run: tells a reloaded page apart
-};
-
-QHash<const Sheet*, WrittenRows>& written_by_sheet() {
-  static QHash<const Sheet*, WrittenRows> rows;
-  return rows;
+void remember_written_rows(Session& session, const Sheet& sheet, int last_row) {
+  session.report_rows.insert(&sheet, {sheet.name(), last_row, sheet.used_rows()});
 }
 
-}  // namespace
-
-void remember_written_rows(const Sheet& sheet, int last_row) {
-  written_by_sheet().insert(&sheet, {sheet.name(), last_row, sheet.used_rows()});
-}
-
-std::optional<int> written_rows(const Sheet& sheet) {
-  const auto it = written_by_sheet().constFind(&sheet);
-  if (it == written_by_sheet().constEnd() || it->page != sheet.name() ||
+std::optional<int> written_rows(const Session& session, const Sheet& sheet) {
+  const auto it = session.report_rows.constFind(&sheet);
+  if (it == session.report_rows.constEnd() || it->page != sheet.name() ||
       it->used_rows != sheet.used_rows())
     return std::nullopt;
   return it->last_row;

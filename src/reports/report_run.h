@@ -14,6 +14,7 @@
 namespace vemo {
 
 class Sheet;
+struct Session;
 
 inline constexpr int kTrackedGroupColumns = 500;
 
@@ -62,8 +63,8 @@ struct ReportRun {
 
 // The rows a run wrote on a sheet below its blocks' template end (grown lines, the total
 // line), so that the next clearing of the page empties them too.
-void remember_written_rows(const Sheet& sheet, int last_row);
+void remember_written_rows(Session& session, const Sheet& sheet, int last_row);
 // The last row the latest run wrote on this page, while the page is as that run left it.
-std::optional<int> written_rows(const Sheet& sheet);
+std::optional<int> written_rows(const Session& session, const Sheet& sheet);
 
 }  // namespace vemo

@@ -7,6 +7,7 @@
 #include "session/save_outcome.h"
 #include "session/window_model.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,14 @@ inline constexpr std::int16_t kEditGuardArmed = -12;
 inline constexpr std::int16_t kEditGuardDisarmed = 12;
 inline constexpr int kDefaultLogoX = 600;
 inline constexpr int kDefaultLogoY = 240;
+
+// The rows a report run wrote on a page below its blocks' template end (grown lines, the
+// total line), so that the next clearing of the page empties them too.
+struct WrittenRows {
+  QString page;
+  int last_row = 0;
+  int used_rows = 0;  // the page's extent right after the run: tells a reloaded page apart
+};
 
 // Paths, connections, network texts and dev_marker come from DataState.
 struct Session : DataState {
@@ -37,9 +46,14 @@ struct Session : DataState {
   QString start_station;
   QString current_ysth;
   std::int16_t sheet_edit_mode = 0;
+  // True while a content change of the page is being processed; the changes that processing
+  // raises itself are not processed again.
+  bool change_in_progress = false;
   bool sheet_saved = false;
   SaveOutcome save_outcome;
   std::shared_ptr<PageCache> page_cache;
+  // By page, what the latest report run on it wrote.
+  QHash<const Sheet*, WrittenRows> report_rows;
   std::int32_t logo_x = 0;
   std::int32_t logo_y = 0;
   QString export_scope;
@@ -47,8 +61,9 @@ struct Session : DataState {
   // Message boxes; headless sessions answer No to every question unless told otherwise.
   std::shared_ptr<Prompts> prompts = std::make_shared<FixedAnswerPrompts>(PromptAnswer::No, false);
 
-  // The main document window and its page; the active sheet name is the page's name.
+  // Form1, the main document window, as the engine sees it.
   MainWindowModel form1;
+  // The page in the main window's grid; its active sheet name is the open document's name.
   Sheet Spreadsheet1;
   // The desktop app lets queued window input run here; headless runs leave it empty.
   std::function<void()> process_pending_messages;

@@ -18,7 +18,7 @@ constexpr int kBottomRowFromBottom = 1200;
 
 void set_bottom_row_visible(MainWindowModel& form, bool visible) {
   form.Check2_visible = visible;
-  for (int n = 1; n <= kBottomButtonCount; ++n) bottom_button(form, n).visible = visible;
+  for (int n = 1; n <= kBottomButtonCount; ++n) bottom_button(form, n)->visible = visible;
 }
 
 // The page and the tree share the height left above the bottom row (or the margin).
@@ -97,16 +97,13 @@ bool bottom_button_enabled(const MainWindowModel& form, int number) {
   return item.isEmpty() || form.menu.enabled(item);
 }
 
-ButtonModel& bottom_button(MainWindowModel& form, int number) {
+ButtonModel* bottom_button(MainWindowModel& form, int number) {
   const std::array<ButtonModel*, kBottomButtonCount> buttons{
       &form.CommandButton1, &form.CommandButton2, &form.CommandButton3, &form.CommandButton4,
       &form.CommandButton5, &form.CommandButton6, &form.CommandButton7};
-  if (number >= 1 && number <= kBottomButtonCount) return *buttons[number - 1];
-  // A button the window does not have: changes to it reach no control.
+  if (number >= 1 && number <= kBottomButtonCount) return buttons[number - 1];
   log_skip(QStringLiteral("bottom button"), number_text(number), QStringLiteral("no such button"));
-  static thread_local ButtonModel nowhere;
-  nowhere = ButtonModel{};
-  return nowhere;
+  return nullptr;
 }
 
 }  // namespace vemo

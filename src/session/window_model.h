@@ -65,13 +65,15 @@ struct MainWindowModel {
   // in step and saves the page.
   bool Check2 = true;
   bool Check2_visible = true;
-  ButtonModel CommandButton1;
-  // CommandButton2 … CommandButton7; bottom_button() reaches all seven by number.
+  ButtonModel CommandButton1;  // 手动存盘: saves the page
+  // The rest of the bottom row: 2 查询编号, 3 上一个, 4 下一个 (record browsing), 5 普通打印,
+  // 6 票据打印, 7 数据确认; bottom_button() reaches all seven by number.
   ButtonModel CommandButton2, CommandButton3, CommandButton4, CommandButton5, CommandButton6,
       CommandButton7;
-  PictureModel Picture1{true, {3480, 360, 795, 735}};
-  ListBoxModel List1{{}, false, {3240, 1320, 2655, 2040}};
-  ListBoxModel List2{{}, false, {6600, 1320, 1575, 1260}};
+  PictureModel Picture1{true, {3480, 360, 795, 735}};       // the company picture over the page
+  ListBoxModel List1{{}, false, {3240, 1320, 2655, 2040}};  // the choice list beside the cell
+  ListBoxModel List2{{}, false, {6600, 1320, 1575, 1260}};  // the backup list (选择备份数据库)
+  // The reconciliation messages of a warehouse slip.
   ListBoxModel List3{{}, false, {4560, 4920, 4815, 1320}};
   // Where the page's grid sits on the window.
   ControlGeometry grid{2880, 36, 9696, 6648};
@@ -79,7 +81,7 @@ struct MainWindowModel {
   ControlGeometry grid2{3480, 120, 7215, 1935};
   ControlGeometry tree{0, 0, 2775, 7455};
   bool tree_visible = true;
-  ControlGeometry Command5{2400, 0, 375, 255};
+  ControlGeometry Command5{2400, 0, 375, 255};  // the "x" button that hides the tree
   bool Command5_visible = true;
   // Tops of the manual-save box and of the seven buttons.
   int check2_top = 7680;
@@ -87,7 +89,7 @@ struct MainWindowModel {
   // The window itself (its client area once maximized).
   ControlGeometry form{0, 0, 12720, 8700};
   MenuStates menu;
-  std::vector<TreeNode> TreeView1;
+  std::vector<TreeNode> TreeView1;  // the navigation tree's root nodes, in catalog order
 
   // Window state kept while the window is loaded.
   QString edit_ysth;  // the page key when the current edit began

@@ -18,7 +18,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <unordered_set>
 
 namespace vemo {
 
@@ -81,25 +80,20 @@ void check_ticket_total(Session& session, Sheet& sheet, const Range& range) {
   sheet.range(range.address()).select();
 }
 
-// Pages whose change is being processed. The processing writes cells with events on (the
-// maker's name, loaded values); those changes are its own and must not run the page rules
-// again, or the waybill's station would be overwritten in the middle of a load.
-std::unordered_set<const Session*>& sessions_in_change() {
-  static std::unordered_set<const Session*> busy;
-  return busy;
-}
-
+// Marks the session's change as being processed. The processing writes cells with events on
+// (the maker's name, loaded values); those changes are its own and must not run the page
+// rules again, or the waybill's station would be overwritten in the middle of a load.
 class ChangeInProgress {
  public:
-  explicit ChangeInProgress(const Session& session) : session_(session) {
-    sessions_in_change().insert(&session_);
+  explicit ChangeInProgress(Session& session) : session_(session) {
+    session_.change_in_progress = true;
   }
-  ~ChangeInProgress() { sessions_in_change().erase(&session_); }
+  ~ChangeInProgress() { session_.change_in_progress = false; }
   ChangeInProgress(const ChangeInProgress&) = delete;
   ChangeInProgress& operator=(const ChangeInProgress&) = delete;
 
  private:
-  const Session& session_;
+  Session& session_;
 };
 
 const QStringList kSlipDocuments = {
@@ -139,7 +133,7 @@ void on_content_changed(Session& session, const Range& range) {
     return;
   }
   if (session.sheet_edit_mode != kEditGuardArmed) return;
-  if (sessions_in_change().count(&session) > 0) {
+  if (session.change_in_progress) {
     log_debug(kWhere, address + QStringLiteral(" was written by the processing itself"));
     return;
   }

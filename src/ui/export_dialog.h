@@ -26,21 +26,31 @@ class ExportDialog final : public QDialog {
   // The save dialog; tests answer it themselves.
   std::function<QString()> choose_file;
 
-  QLabel* Label1[5] = {};
-  QComboBox* Combo1 = nullptr;  // Combo1(0) 开始时间
-  QComboBox* Combo2 = nullptr;  // Combo2(0) 结束时间
-  QComboBox* Combo3 = nullptr;  // 发站
-  QComboBox* Combo4 = nullptr;  // 到站
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* Label1(int index) const { return Label1_[index]; }
+  QComboBox* Combo1() const { return Combo1_; }
+  QComboBox* Combo2() const { return Combo2_; }
+  QComboBox* Combo3() const { return Combo3_; }
+  QComboBox* Combo4() const { return Combo4_; }
+  QCheckBox* CheckBox1() const { return CheckBox1_; }
+  QCheckBox* CheckBox2() const { return CheckBox2_; }
+  QPushButton* Command1() const { return Command1_; }
+  QPushButton* Command2() const { return Command2_; }
+  QProgressBar* ProgressBar1() const { return ProgressBar1_; }
 
  private:
   void start_export();
 
   Session& session_;
+  QLabel* Label1_[5] = {};           // the captions of the boxes
+  QComboBox* Combo1_ = nullptr;      // Combo1(0) 开始时间
+  QComboBox* Combo2_ = nullptr;      // Combo2(0) 结束时间
+  QComboBox* Combo3_ = nullptr;      // 发站
+  QComboBox* Combo4_ = nullptr;      // 到站
+  QCheckBox* CheckBox1_ = nullptr;   // delete the exported records afterwards
+  QCheckBox* CheckBox2_ = nullptr;   // limit the export to a pair of stations
+  QPushButton* Command1_ = nullptr;  // 确定: export
+  QPushButton* Command2_ = nullptr;  // 取消
+  QProgressBar* ProgressBar1_ = nullptr;
 };
 
 }  // namespace vemo

@@ -25,19 +25,9 @@
 #include <QTimer>
 
 namespace vemo {
-namespace {
 
-// The export menu items and the variant each opens the export dialog with.
-QString export_scope_of_item(const QString& item) {
-  if (item == QStringLiteral("data_out")) return QStringLiteral("ALL");
-  if (item == QStringLiteral("dd_dc")) return QStringLiteral("DD");
-  if (item == QStringLiteral("fs_dc")) return QStringLiteral("FS");
-  return QString();
-}
-
-}  // namespace
-
-FrameWindow::FrameWindow(const QString& station_folder) {
+FrameWindow::FrameWindow(Session& session, UserList& user_list, const QString& station_folder)
+    : session_(session), user_list_(user_list) {
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(kFrameCaption);
   session_.set_station_folder(station_folder);
@@ -54,12 +44,7 @@ FrameWindow::FrameWindow(const QString& station_folder) {
   setCentralWidget(desk);
 }
 
-FrameWindow::~FrameWindow() {
-  session_.process_pending_messages = nullptr;
-  // Every window holds the session, which dies before QObject deletes the children.
-  const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  for (QWidget* child : children) delete child;
-}
+FrameWindow::~FrameWindow() { session_.process_pending_messages = nullptr; }
 
 void FrameWindow::start() {
   // Without a window manager "maximized" is only a wish: take the screen's size as well.
@@ -90,8 +75,7 @@ void FrameWindow::show_login() {
 
 void FrameWindow::logged_in(const LoginOutcome& outcome) {
   if (!form1_) {
-    form1_ = new MainWindow(session_, centralWidget());
-    connect(form1_, &MainWindow::command_requested, this, &FrameWindow::run_command);
+    form1_ = new MainWindow(session_, window_commands(), centralWidget());
     connect(form1_, &MainWindow::end_requested, this, &FrameWindow::end_program);
   }
   form1_->apply_login_menus(outcome);
@@ -129,49 +113,58 @@ void FrameWindow::show_about() {
   about->show();
 }
 
-void FrameWindow::run_command(const QString& item) {
-  if (item == QStringLiteral("cxdl")) {
-    // The main window is still inside its menu command: unload it once that has returned.
-    QTimer::singleShot(0, this, &FrameWindow::relogin);
-  } else if (item == QStringLiteral("about")) {
-    show_about();
-  } else if (item == QStringLiteral("mm_xg")) {
-    auto* dialog = new PasswordDialog(session_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (form1_) {
-      // A third of the way into the main window.
-      const QRect area = form1_->geometry();
-      dialog->move(form1_->mapToGlobal(QPoint(area.width() * 3 / 10, area.height() * 3 / 10)));
-    }
-    dialog->show();
-  } else if (item == QStringLiteral("user_gl") || item == QStringLiteral("qr_mxb")) {
-    session_.pump();
-    const AdminTable table =
-        item == QStringLiteral("user_gl") ? AdminTable::Users : AdminTable::Confirmations;
-    auto* dialog = new AdminLoginDialog(session_, table, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &AdminLoginDialog::gridWanted, this, &FrameWindow::show_grid);
-    dialog->show();
-    place_centered(dialog);
-    dialog->raise();
-  } else if (item == QStringLiteral("normal_set")) {
-    show_grid(common_settings_source(session_));
-  } else if (const QString scope = export_scope_of_item(item); !scope.isEmpty()) {
-    session_.export_scope = scope;
-    show_child(new ExportDialog(session_, this));
-  } else if (item == QStringLiteral("data_in")) {
-    show_child(new ImportDialog(session_, this));
-  } else if (item == QStringLiteral("copy_ysth")) {
-    show_child(new CopyNumbersDialog(session_, this));
-  } else if (item == QStringLiteral("fz_set")) {
-    auto* dialog = new StationDialog(
-        user_list_,
-        [this](const QString& station) { set_departure_station(session_, user_list_, station); },
-        this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    place_centered(dialog);
+MenuCommands FrameWindow::window_commands() {
+  return MenuCommands{
+      // The main window is still inside its menu command: unload it once that has returned.
+      {"cxdl", [this] { QTimer::singleShot(0, this, &FrameWindow::relogin); }},
+      {"about", [this] { show_about(); }},
+      {"mm_xg", [this] { show_password_dialog(); }},
+      {"user_gl", [this] { show_admin_login(AdminTable::Users); }},
+      {"qr_mxb", [this] { show_admin_login(AdminTable::Confirmations); }},
+      {"normal_set", [this] { show_grid(common_settings_source(session_)); }},
+      {"data_out", [this] { show_export(QStringLiteral("ALL")); }},
+      {"dd_dc", [this] { show_export(QStringLiteral("DD")); }},
+      {"fs_dc", [this] { show_export(QStringLiteral("FS")); }},
+      {"data_in", [this] { show_child(new ImportDialog(session_, this)); }},
+      {"copy_ysth", [this] { show_child(new CopyNumbersDialog(session_, this)); }},
+      {"fz_set", [this] { show_station_dialog(); }},
+  };
+}
+
+void FrameWindow::show_password_dialog() {
+  auto* dialog = new PasswordDialog(session_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (form1_) {
+    // A third of the way into the main window.
+    const QRect area = form1_->geometry();
+    dialog->move(form1_->mapToGlobal(QPoint(area.width() * 3 / 10, area.height() * 3 / 10)));
   }
+  dialog->show();
+}
+
+void FrameWindow::show_admin_login(AdminTable table) {
+  session_.pump();
+  auto* dialog = new AdminLoginDialog(session_, table, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &AdminLoginDialog::gridWanted, this, &FrameWindow::show_grid);
+  dialog->show();
+  place_centered(dialog);
+  dialog->raise();
+}
+
+void FrameWindow::show_export(const QString& scope) {
+  session_.export_scope = scope;
+  show_child(new ExportDialog(session_, this));
+}
+
+void FrameWindow::show_station_dialog() {
+  auto* dialog = new StationDialog(
+      user_list_,
+      [this](const QString& station) { set_departure_station(session_, user_list_, station); },
+      this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  place_centered(dialog);
 }
 
 void FrameWindow::show_child(QWidget* window) {

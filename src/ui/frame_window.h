@@ -1,5 +1,6 @@
-// MDIForm1: the frame every other window lives in; it owns the session and runs the start,
-// the log-in, re-login and the exit of the frame.
+// MDIForm1: the frame every other window lives in; it runs the start, the log-in, re-login
+// and the exit of the frame. The session and the user list belong to whoever starts the
+// program and outlive the frame and all its windows.
 #pragma once
 
 #include "app/login.h"
@@ -20,14 +21,12 @@ inline const QString kFrameCaption = QStringLiteral("Vemo仓库物料管理系�
 class FrameWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit FrameWindow(const QString& station_folder);
+  FrameWindow(Session& session, UserList& user_list, const QString& station_folder);
   ~FrameWindow() override;
 
-  Session& session() { return session_; }
-  UserList& user_list() { return user_list_; }
   SplashWindow* splash() const { return splash_; }
   LoginDialog* login() const { return login_; }
-  MainWindow* form1() const { return form1_; }
+  MainWindow* form1() const { return form1_; }  // the main document window
 
   // Frame load: the paths are fixed; the frame shows maximized with the splash.
   void start();
@@ -35,8 +34,6 @@ class FrameWindow : public QMainWindow {
   void relogin();
   // 关于vemo系统.
   void show_about();
-  // Commands of the main window's menu that open other windows.
-  void run_command(const QString& item);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -46,6 +43,12 @@ class FrameWindow : public QMainWindow {
   void show_splash();
   void show_login();
   void logged_in(const LoginOutcome& outcome);
+  // The main window's menu items that open other windows or restart.
+  MenuCommands window_commands();
+  void show_password_dialog();
+  void show_admin_login(AdminTable table);
+  void show_export(const QString& scope);
+  void show_station_dialog();
   void show_grid(const GridSource& source);
   void place_centered(QWidget* window) const;
   // A dialog of the main window's menu: deleted when closed, shown centred on top.
@@ -53,8 +56,8 @@ class FrameWindow : public QMainWindow {
   void end_program();
   void close_child_windows();
 
-  Session session_;
-  UserList user_list_;
+  Session& session_;
+  UserList& user_list_;
   QPointer<SplashWindow> splash_;
   QPointer<LoginDialog> login_;
   QPointer<MainWindow> form1_;

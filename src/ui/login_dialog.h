@@ -23,15 +23,13 @@ class LoginDialog : public QDialog {
   LoginDialog(Session& session, UserList& user_list, QWidget* parent);
   bool LoginSucceeded = false;
 
-  QComboBox* txtUserName = nullptr;
-  QLineEdit* txtPassword = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QCheckBox* Check3 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QLineEdit* Text2 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  ScrollingLabel* Label1 = nullptr;
+  QComboBox* txtUserName() const { return txtUserName_; }
+  QLineEdit* txtPassword() const { return txtPassword_; }
+  QPushButton* cmdOK() const { return cmdOK_; }
+  QCheckBox* Check3() const { return Check3_; }
+  QLineEdit* Text1() const { return Text1_; }
+  QLineEdit* Text2() const { return Text2_; }
+  QCheckBox* CheckBox1() const { return CheckBox1_; }
 
   // 确定: the log-in; on success the dialog hides and logged_in follows.
   void log_in_clicked();
@@ -50,6 +48,15 @@ class LoginDialog : public QDialog {
 
   Session& session_;
   UserList& user_list_;
+  QComboBox* txtUserName_ = nullptr;
+  QLineEdit* txtPassword_ = nullptr;
+  QPushButton* cmdOK_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+  QCheckBox* Check3_ = nullptr;     // 网络运行: log in to the network data service
+  QLineEdit* Text1_ = nullptr;      // the server's computer name (network mode)
+  QLineEdit* Text2_ = nullptr;      // the data-source name (network mode)
+  QCheckBox* CheckBox1_ = nullptr;  // 对数据库进行压缩: compact the main database at log-in
+  ScrollingLabel* Label1_ = nullptr;  // the scrolling welcome text
 };
 
 }  // namespace vemo

@@ -1,6 +1,8 @@
 // vemo [STATION_FOLDER]: the desktop application on one station folder (default: here).
+#include "app/user_list.h"
 #include "output/fonts.h"
 #include "platform/log.h"
+#include "session/session.h"
 #include "ui/frame_window.h"
 
 #include <QApplication>
@@ -58,7 +60,10 @@ int main(int argc, char** argv) {
     box.exec();
     return 2;
   }
-  vemo::FrameWindow frame(folder);
+  // Declared before the frame, so that every window is gone before them.
+  vemo::Session session;
+  vemo::UserList user_list;
+  vemo::FrameWindow frame(session, user_list, folder);
   frame.start();
   return QApplication::exec();
 }

@@ -62,8 +62,8 @@ void after_each(std::function<void(Args...)>& handler, MainWindow* window) {
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, QWidget* parent)
-    : QMainWindow(parent, Qt::Widget), session_(session) {
+MainWindow::MainWindow(Session& session, const MenuCommands& frame_commands, QWidget* parent)
+    : QMainWindow(parent, Qt::Widget), session_(session), commands_(frame_commands) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kMainWindowCaption);
   setCentralWidget(new QWidget(this));
@@ -78,6 +78,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   };
   build_controls();
   build_menus();
+  add_own_commands();
   install_window_keys(*this, session_);
   connect_page();
   sync_from_model();
@@ -90,31 +91,31 @@ MainWindow::~MainWindow() {
 
 void MainWindow::build_controls() {
   QWidget* parent = canvas();
-  TreeView1 = new QTreeWidget(parent);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setHeaderHidden(true);
-  TreeView1->setRootIsDecorated(false);
-  TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(TreeView1, &QTreeWidget::itemClicked, this,
+  TreeView1_ = new QTreeWidget(parent);
+  TreeView1_->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1_->setHeaderHidden(true);
+  TreeView1_->setRootIsDecorated(false);
+  TreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TreeView1_, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { tree_clicked(item); });
-  connect(TreeView1, &QTreeWidget::customContextMenuRequested, this,
+  connect(TreeView1_, &QTreeWidget::customContextMenuRequested, this,
           &MainWindow::tree_context_menu);
 
-  Command5 = new QToolButton(parent);
-  Command5->setObjectName(QStringLiteral("Command5"));
-  Command5->setText(QStringLiteral("x"));
-  Command5->setToolTip(QStringLiteral("隐藏"));
-  connect(Command5, &QToolButton::clicked, this, [this] { run_menu_item(QStringLiteral("yc")); });
+  Command5_ = new QToolButton(parent);
+  Command5_->setObjectName(QStringLiteral("Command5"));
+  Command5_->setText(QStringLiteral("x"));
+  Command5_->setToolTip(QStringLiteral("隐藏"));
+  connect(Command5_, &QToolButton::clicked, this, [this] { run_menu_item(QStringLiteral("yc")); });
 
-  Spreadsheet1 = new GridView(session_.Spreadsheet1, parent);
-  Spreadsheet1->setObjectName(QStringLiteral("Spreadsheet1"));
-  Spreadsheet2 = new QWidget(parent);
-  Spreadsheet2->setObjectName(QStringLiteral("Spreadsheet2"));
-  Spreadsheet2->hide();
+  Spreadsheet1_ = new GridView(session_.Spreadsheet1, parent);
+  Spreadsheet1_->setObjectName(QStringLiteral("Spreadsheet1"));
+  Spreadsheet2_ = new QWidget(parent);
+  Spreadsheet2_->setObjectName(QStringLiteral("Spreadsheet2"));
+  Spreadsheet2_->hide();
 
-  Picture1 = new QLabel(parent);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Picture1_ = new QLabel(parent);
+  Picture1_->setObjectName(QStringLiteral("Picture1"));
+  Picture1_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   auto make_list = [parent](const QString& name) {
     auto* list = new QListWidget(parent);
@@ -124,29 +125,29 @@ void MainWindow::build_controls() {
     list->hide();
     return list;
   };
-  List1 = make_list(QStringLiteral("List1"));
-  List2 = make_list(QStringLiteral("List2"));
-  List2->setFont(QFont(QStringLiteral("宋体"), 12));
-  List2->setStyleSheet(QStringLiteral("color: blue;"));
-  List3 = make_list(QStringLiteral("List3"));
-  connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  List1_ = make_list(QStringLiteral("List1"));
+  List2_ = make_list(QStringLiteral("List2"));
+  List2_->setFont(QFont(QStringLiteral("宋体"), 12));
+  List2_->setStyleSheet(QStringLiteral("color: blue;"));
+  List3_ = make_list(QStringLiteral("List3"));
+  connect(List1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     pick_choice(session_, item->text());
     sync_from_model();
   });
-  connect(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  connect(List2_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     on_list2_clicked(session_, item->text());
     sync_from_model();
   });
-  connect(List3, &QListWidget::itemClicked, this, [this] {
+  connect(List3_, &QListWidget::itemClicked, this, [this] {
     on_list3_clicked(session_);
     sync_from_model();
   });
 
-  Check2 = new QCheckBox(QStringLiteral("手动存盘"), parent);
-  Check2->setObjectName(QStringLiteral("Check2"));
+  Check2_ = new QCheckBox(QStringLiteral("手动存盘"), parent);
+  Check2_->setObjectName(QStringLiteral("Check2"));
   // A click on the box or a button leaves the keyboard in the page.
-  Check2->setFocusPolicy(Qt::NoFocus);
-  connect(Check2, &QCheckBox::clicked, this, [this](bool ticked) {
+  Check2_->setFocusPolicy(Qt::NoFocus);
+  connect(Check2_, &QCheckBox::clicked, this, [this](bool ticked) {
     if (syncing_) return;
     set_check2(session_, ticked);
     sync_from_model();
@@ -156,7 +157,7 @@ void MainWindow::build_controls() {
     button->setObjectName(QStringLiteral("CommandButton%1").arg(i + 1));
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, [this, i] { button_clicked(i + 1); });
-    CommandButtons[i] = button;
+    CommandButtons_[i] = button;
   }
 }
 
@@ -228,21 +229,21 @@ void MainWindow::save_page_as_xlsx() {
 }
 
 void MainWindow::tree_clicked(QTreeWidgetItem* item) {
-  const int index = TreeView1->indexOfTopLevelItem(item);
+  const int index = TreeView1_->indexOfTopLevelItem(item);
   if (index < 0 || index >= static_cast<int>(session_.form1.TreeView1.size())) return;
   open_tree_node(session_, session_.form1.TreeView1[static_cast<std::size_t>(index)]);
   sync_from_model();
-  Spreadsheet1->setFocus();
+  Spreadsheet1_->setFocus();
 }
 
 void MainWindow::tree_context_menu(const QPoint& pos) {
-  if (QMenu* setx = menu(QStringLiteral("setx"))) setx->popup(TreeView1->mapToGlobal(pos));
+  if (QMenu* setx = menu(QStringLiteral("setx"))) setx->popup(TreeView1_->mapToGlobal(pos));
 }
 
 void MainWindow::rebuild_tree() {
-  TreeView1->clear();
+  TreeView1_->clear();
   for (const TreeNode& node : session_.form1.TreeView1) {
-    auto* item = new QTreeWidgetItem(TreeView1, QStringList{node.text});
+    auto* item = new QTreeWidgetItem(TreeView1_, QStringList{node.text});
     item->setData(0, Qt::UserRole, node.key);
   }
 }
@@ -257,7 +258,7 @@ void MainWindow::after_login() {
   setWindowTitle(kMainWindowCaption);
   rebuild_tree();
   fit_to_window();
-  Spreadsheet1->setFocus();
+  Spreadsheet1_->setFocus();
 }
 
 void MainWindow::fit_to_window() {
@@ -294,22 +295,22 @@ void MainWindow::sync_from_model() {
   syncing_ = true;
   MainWindowModel& form = session_.form1;
   for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
-    it.value()->setEnabled(menu_item_built(it.key()) && form.menu.enabled(it.key()));
-  sync_list(List1, form.List1);
-  sync_list(List2, form.List2);
-  sync_list(List3, form.List3);
-  Check2->setChecked(form.Check2);
-  Check2->setVisible(form.Check2_visible);
+    it.value()->setEnabled(has_command(it.key()) && form.menu.enabled(it.key()));
+  sync_list(List1_, form.List1);
+  sync_list(List2_, form.List2);
+  sync_list(List3_, form.List3);
+  Check2_->setChecked(form.Check2);
+  Check2_->setVisible(form.Check2_visible);
   for (int n = 1; n <= kBottomButtonCount; ++n) {
-    QPushButton* button = CommandButtons[n - 1];
-    button->setVisible(bottom_button(form, n).visible);
+    QPushButton* button = CommandButtons_[n - 1];
+    button->setVisible(bottom_button(form, n)->visible);
     // 普通打印 and 票据打印 also wait for their commands, as their menu items do.
     const QString item = bottom_button_menu_item(n);
-    button->setEnabled(bottom_button_enabled(form, n) && (item.isEmpty() || menu_item_built(item)));
+    button->setEnabled(bottom_button_enabled(form, n) && (item.isEmpty() || has_command(item)));
   }
-  TreeView1->setVisible(form.tree_visible);
-  Command5->setVisible(form.Command5_visible);
-  Picture1->setVisible(form.Picture1.visible);
+  TreeView1_->setVisible(form.tree_visible);
+  Command5_->setVisible(form.Command5_visible);
+  Picture1_->setVisible(form.Picture1.visible);
   apply_geometry();
   refresh_status_bar(*this, session_);
   syncing_ = false;
@@ -317,28 +318,28 @@ void MainWindow::sync_from_model() {
 
 void MainWindow::apply_geometry() {
   const MainWindowModel& form = session_.form1;
-  TreeView1->setGeometry(to_pixels(form.tree));
-  Command5->setGeometry(to_pixels(form.Command5));
-  Command5->raise();
-  Spreadsheet1->setGeometry(to_pixels(form.grid));
-  Spreadsheet2->setGeometry(to_pixels(form.grid2));
+  TreeView1_->setGeometry(to_pixels(form.tree));
+  Command5_->setGeometry(to_pixels(form.Command5));
+  Command5_->raise();
+  Spreadsheet1_->setGeometry(to_pixels(form.grid));
+  Spreadsheet2_->setGeometry(to_pixels(form.grid2));
   const QRect picture = to_pixels(form.Picture1.geometry);
-  if (Picture1->geometry() != picture) {
-    Picture1->setGeometry(picture);
-    Picture1->setPixmap(company_logo(picture.size()));
+  if (Picture1_->geometry() != picture) {
+    Picture1_->setGeometry(picture);
+    Picture1_->setPixmap(company_logo(picture.size()));
   }
   // The picture lies on the page: what has scrolled off the page is not drawn over the tree,
   // the headers or the bottom row.
-  const QRect page = Spreadsheet1->viewport()->geometry().translated(Spreadsheet1->pos());
+  const QRect page = Spreadsheet1_->viewport()->geometry().translated(Spreadsheet1_->pos());
   const QRect shown = page.intersected(picture).translated(-picture.topLeft());
   if (shown.isEmpty())
-    Picture1->hide();
+    Picture1_->hide();
   else
-    Picture1->setMask(QRegion(shown));
-  Picture1->raise();
-  Check2->setGeometry(to_pixels(ControlGeometry{120, form.check2_top, 1335, 255}));
+    Picture1_->setMask(QRegion(shown));
+  Picture1_->raise();
+  Check2_->setGeometry(to_pixels(ControlGeometry{120, form.check2_top, 1335, 255}));
   for (int i = 0; i < kBottomButtonCount; ++i) {
-    CommandButtons[i]->setGeometry(to_pixels(
+    CommandButtons_[i]->setGeometry(to_pixels(
         ControlGeometry{kButtons[i].left, form.buttons_top, kButtons[i].width, kButtonHeight}));
   }
 }

@@ -26,26 +26,27 @@ namespace vemo {
 
 class GridView;
 
-// Menu items whose commands do not exist yet; they stay disabled.
-bool menu_item_built(const QString& item);
+// What a menu item does, by the item's name.
+using MenuCommand = std::function<void()>;
+using MenuCommands = QHash<QString, MenuCommand>;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  MainWindow(Session& session, QWidget* parent);
+  // The frame's commands join the window's own in the one table every item is run from.
+  MainWindow(Session& session, const MenuCommands& frame_commands, QWidget* parent);
   ~MainWindow() override;
 
-  QTreeWidget* TreeView1 = nullptr;
-  QToolButton* Command5 = nullptr;
-  GridView* Spreadsheet1 = nullptr;
-  QWidget* Spreadsheet2 = nullptr;
-  QLabel* Picture1 = nullptr;
-  QListWidget* List1 = nullptr;
-  QListWidget* List2 = nullptr;
-  QListWidget* List3 = nullptr;
-  QCheckBox* Check2 = nullptr;
-  // CommandButton1 … CommandButton7 at index 0 … 6.
-  std::array<QPushButton*, 7> CommandButtons{};
+  QTreeWidget* TreeView1() const { return TreeView1_; }
+  QToolButton* Command5() const { return Command5_; }
+  GridView* Spreadsheet1() const { return Spreadsheet1_; }
+  QLabel* Picture1() const { return Picture1_; }
+  QListWidget* List2() const { return List2_; }
+  QCheckBox* Check2() const { return Check2_; }
+  // CommandButton1 … CommandButton7 by number; null for any other number.
+  QPushButton* CommandButton(int number) const {
+    return number >= 1 && number <= kBottomButtonCount ? CommandButtons_[number - 1] : nullptr;
+  }
 
   QAction* menu_item(const QString& name) const { return actions_.value(name); }
   QMenu* menu(const QString& name) const { return menus_.value(name); }
@@ -57,7 +58,8 @@ class MainWindow : public QMainWindow {
   // Shows what the window model holds: lists, boxes, buttons, menu states, geometry.
   void sync_from_model();
   void rebuild_tree();
-  // Runs a menu item's command by its name, as a click on it would.
+  // Runs a menu item's command by its name, as a click on it would; an item without a command
+  // stays disabled.
   void run_menu_item(const QString& name);
   // The window model's layout for the current size.
   void fit_to_window();
@@ -66,8 +68,6 @@ class MainWindow : public QMainWindow {
   std::function<QString(const QString& suggested)> choose_xlsx_path;
 
  signals:
-  // Commands that open other windows or restart: handled by the frame.
-  void command_requested(const QString& item);
   // The exit dialogue said to end the program.
   void end_requested();
 
@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow {
  private:
   void build_controls();
   void build_menus();
+  void add_own_commands();
+  bool has_command(const QString& item) const;
   QAction* add_item(QMenu* menu, const QString& name, const QString& caption);
   QMenu* add_menu(const QString& name, const QString& caption);
   void connect_page();
@@ -91,6 +93,19 @@ class MainWindow : public QMainWindow {
   QWidget* canvas() const { return centralWidget(); }
 
   Session& session_;
+  QTreeWidget* TreeView1_ = nullptr;  // the navigation tree of documents and reports
+  QToolButton* Command5_ = nullptr;   // the "x" that hides the tree
+  GridView* Spreadsheet1_ = nullptr;  // the page
+  QWidget* Spreadsheet2_ = nullptr;   // the hidden second page, kept for its geometry
+  QLabel* Picture1_ = nullptr;        // the company picture over the page
+  QListWidget* List1_ = nullptr;      // the choice list beside the cell
+  QListWidget* List2_ = nullptr;      // the backup list
+  QListWidget* List3_ = nullptr;      // the reconciliation messages of a warehouse slip
+  QCheckBox* Check2_ = nullptr;       // 手动存盘: manual-save mode
+  // CommandButton1 … CommandButton7 at index 0 … 6: 手动存盘, 查询编号, 上一个, 下一个,
+  // 普通打印, 票据打印, 数据确认.
+  std::array<QPushButton*, kBottomButtonCount> CommandButtons_{};
+  MenuCommands commands_;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
   bool syncing_ = false;

@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "document/document_menu.h"
 #include "document/page_save.h"
+#include "platform/log.h"
 #include "platform/view/grid_view.h"
 #include "reports/daily_report_correction.h"
 #include "session/window_commands.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSet>
 
 namespace vemo {
 namespace {
@@ -48,19 +48,7 @@ const QList<MenuItem> kDocumentMenus = {
     {"rkd", "到达"},         {"ckd", "发送"},          {"mxany_rbb", "运输日报表"},
     {"qyf", "汽运费统计表"}, {"srmxb", "收入明细报表"}};
 
-// Commands another window carries out.
-const QSet<QString> kFrameCommands = {"cxdl",   "about",      "user_gl", "mm_xg",
-                                      "qr_mxb", "normal_set", "fz_set",  "data_out",
-                                      "dd_dc",  "fs_dc",      "data_in", "copy_ysth"};
-
 }  // namespace
-
-// Every menu item has its command now; the check stays for items a later version adds
-// before their command exists.
-bool menu_item_built(const QString& item) {
-  static const QSet<QString> later;
-  return !later.contains(item);
-}
 
 QMenu* MainWindow::add_menu(const QString& name, const QString& caption) {
   QMenu* menu = menuBar()->addMenu(caption);
@@ -104,44 +92,42 @@ void MainWindow::build_menus() {
   add_items(add_menu(QStringLiteral("sfsjk"), QStringLiteral("数据库")), kDatabaseItems);
 }
 
-void MainWindow::run_menu_item(const QString& name) {
-  if (!menu_item_built(name) || !session_.form1.menu.enabled(name)) return;
+void MainWindow::add_own_commands() {
   MainWindowModel& form = session_.form1;
-  if (kFrameCommands.contains(name)) {
-    emit command_requested(name);
+  commands_.insert(MenuCommands{
+      {"exit", [this] { close(); }},
+      {"yc", [&form] { hide_tree(form); }},
+      {"xs", [&form] { show_tree(form); }},
+      {"db_yc", [&form] { hide_bottom_row(form); }},
+      {"db_xs", [&form] { show_bottom_row(form); }},
+      {"queren",
+       [this] { confirm_page_waybill(session_, session_.main_conn, session_.Spreadsheet1); }},
+      {"preprint", [this] { print_from(PrintKind::Ordinary, PrintSource::Menu); }},
+      {"pj_print", [this] { print_from(PrintKind::Ticket, PrintSource::Menu); }},
+      {"save_xlsx", [this] { save_page_as_xlsx(); }},
+      {"print_jz", [this] { PrintCalibrationDialog(session_, this).exec(); }},
+      {"SAVE_p", [this] { save_page(session_, session_.main_conn, session_.Spreadsheet1); }},
+      {"setbak", [this] { show_backup_choice(session_); }},
+      {"data_xz", [this] { correct_daily_report_map(session_); }},
+  });
+  for (const DocumentMenuEntry& entry : document_menu_entries()) {
+    commands_.insert(entry.item, [this, item = entry.item] {
+      open_from_menu(session_, item);
+      Spreadsheet1_->setFocus();
+    });
+  }
+}
+
+bool MainWindow::has_command(const QString& item) const { return commands_.contains(item); }
+
+void MainWindow::run_menu_item(const QString& name) {
+  if (!session_.form1.menu.enabled(name)) return;
+  const auto command = commands_.constFind(name);
+  if (command == commands_.constEnd()) {
+    log_skip(QStringLiteral("menu"), name, QStringLiteral("the item has no command"));
     return;
   }
-  if (name == QStringLiteral("exit")) {
-    close();
-    return;
-  } else if (name == QStringLiteral("yc")) {
-    hide_tree(form);
-  } else if (name == QStringLiteral("xs")) {
-    show_tree(form);
-  } else if (name == QStringLiteral("db_yc")) {
-    hide_bottom_row(form);
-  } else if (name == QStringLiteral("db_xs")) {
-    show_bottom_row(form);
-  } else if (name == QStringLiteral("queren")) {
-    confirm_page_waybill(session_, session_.main_conn, session_.Spreadsheet1);
-  } else if (name == QStringLiteral("preprint")) {
-    print_from(PrintKind::Ordinary, PrintSource::Menu);
-  } else if (name == QStringLiteral("pj_print")) {
-    print_from(PrintKind::Ticket, PrintSource::Menu);
-  } else if (name == QStringLiteral("save_xlsx")) {
-    save_page_as_xlsx();
-  } else if (name == QStringLiteral("print_jz")) {
-    PrintCalibrationDialog(session_, this).exec();
-  } else if (name == QStringLiteral("SAVE_p")) {
-    save_page(session_, session_.main_conn, session_.Spreadsheet1);
-  } else if (name == QStringLiteral("setbak")) {
-    show_backup_choice(session_);
-  } else if (name == QStringLiteral("data_xz")) {
-    correct_daily_report_map(session_);
-  } else {
-    open_from_menu(session_, name);
-    Spreadsheet1->setFocus();
-  }
+  (*command)();
   sync_from_model();
 }
 

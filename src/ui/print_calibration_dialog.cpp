@@ -34,16 +34,16 @@ PrintCalibrationDialog::PrintCalibrationDialog(Session& session, QWidget* parent
     : QDialog(parent), session_(session) {
   setObjectName(QStringLiteral("print_jz"));
   setWindowTitle(QStringLiteral("打印校准"));
-  printers = new QComboBox(this);
-  printers->setObjectName(QStringLiteral("printers"));
-  printers->addItems(printer_names());
-  printers->setCurrentText(default_printer());
-  dx = offset_box(this, QStringLiteral("dx"));
-  dy = offset_box(this, QStringLiteral("dy"));
+  printers_ = new QComboBox(this);
+  printers_->setObjectName(QStringLiteral("printers"));
+  printers_->addItems(printer_names());
+  printers_->setCurrentText(default_printer());
+  dx_ = offset_box(this, QStringLiteral("dx"));
+  dy_ = offset_box(this, QStringLiteral("dy"));
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("打印机："), printers);
-  form->addRow(QStringLiteral("水平偏移（向右为正）："), dx);
-  form->addRow(QStringLiteral("垂直偏移（向下为正）："), dy);
+  form->addRow(QStringLiteral("打印机："), printers_);
+  form->addRow(QStringLiteral("水平偏移（向右为正）："), dx_);
+  form->addRow(QStringLiteral("垂直偏移（向下为正）："), dy_);
   auto* hint =
       new QLabel(QStringLiteral("票据打印按打印机移动打印位置。打印校准页，量出十字中心到纸张"
                                 "左边和上边的距离，与 %1 毫米之差即为偏移。")
@@ -51,33 +51,34 @@ PrintCalibrationDialog::PrintCalibrationDialog(Session& session, QWidget* parent
                  this);
   hint->setWordWrap(true);
   auto* buttons = new QDialogButtonBox(this);
-  save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
-  print_page = buttons->addButton(QStringLiteral("打印校准页"), QDialogButtonBox::ActionRole);
+  save_ = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
+  print_page_ = buttons->addButton(QStringLiteral("打印校准页"), QDialogButtonBox::ActionRole);
   buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
   disconnect(buttons, nullptr, this, nullptr);
-  connect(save, &QPushButton::clicked, this, &PrintCalibrationDialog::save_offset);
-  connect(print_page, &QPushButton::clicked, this, &PrintCalibrationDialog::print_calibration_page);
+  connect(save_, &QPushButton::clicked, this, &PrintCalibrationDialog::save_offset);
+  connect(print_page_, &QPushButton::clicked, this,
+          &PrintCalibrationDialog::print_calibration_page);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(printers, &QComboBox::currentTextChanged, this, &PrintCalibrationDialog::load_offset);
+  connect(printers_, &QComboBox::currentTextChanged, this, &PrintCalibrationDialog::load_offset);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(hint);
   layout->addWidget(buttons);
-  const bool any = printers->count() > 0;
-  save->setEnabled(any);
-  print_page->setEnabled(any);
+  const bool any = printers_->count() > 0;
+  save_->setEnabled(any);
+  print_page_->setEnabled(any);
   if (!any) hint->setText(QStringLiteral("没有可用的打印机。"));
   load_offset();
 }
 
 void PrintCalibrationDialog::load_offset() {
-  const QPointF offset = read_print_offset(session_, printers->currentText());
-  dx->setValue(offset.x());
-  dy->setValue(offset.y());
+  const QPointF offset = read_print_offset(session_, printers_->currentText());
+  dx_->setValue(offset.x());
+  dy_->setValue(offset.y());
 }
 
 void PrintCalibrationDialog::save_offset() {
-  if (save_print_offset(session_, printers->currentText(), QPointF(dx->value(), dy->value()))) {
+  if (save_print_offset(session_, printers_->currentText(), QPointF(dx_->value(), dy_->value()))) {
     session_.prompts->tell(QStringLiteral("打印校准已保存。"));
   } else {
     session_.prompts->tell(QStringLiteral("打印校准没有保存。"), windowTitle(),
@@ -86,9 +87,9 @@ void PrintCalibrationDialog::save_offset() {
 }
 
 void PrintCalibrationDialog::print_calibration_page() {
-  const QString printer = printers->currentText();
+  const QString printer = printers_->currentText();
   const PrintJobResult sent =
-      send_pdf_to_printer(calibration_pdf(printer, QPointF(dx->value(), dy->value())), printer,
+      send_pdf_to_printer(calibration_pdf(printer, QPointF(dx_->value(), dy_->value())), printer,
                           QStringLiteral("打印校准页"), Scaling::Exact);
   if (sent.ok()) {
     session_.prompts->tell(kPrintDone);

@@ -17,11 +17,10 @@ class PrintCalibrationDialog final : public QDialog {
  public:
   PrintCalibrationDialog(Session& session, QWidget* parent);
 
-  QComboBox* printers = nullptr;
-  QDoubleSpinBox* dx = nullptr;
-  QDoubleSpinBox* dy = nullptr;
-  QPushButton* save = nullptr;
-  QPushButton* print_page = nullptr;
+  QComboBox* printers() const { return printers_; }
+  QDoubleSpinBox* dx() const { return dx_; }
+  QDoubleSpinBox* dy() const { return dy_; }
+  QPushButton* save() const { return save_; }
 
  private:
   void load_offset();
@@ -29,6 +28,11 @@ class PrintCalibrationDialog final : public QDialog {
   void print_calibration_page();
 
   Session& session_;
+  QComboBox* printers_ = nullptr;
+  QDoubleSpinBox* dx_ = nullptr;  // millimetres, to the right
+  QDoubleSpinBox* dy_ = nullptr;  // millimetres, down
+  QPushButton* save_ = nullptr;
+  QPushButton* print_page_ = nullptr;
 };
 
 }  // namespace vemo

@@ -63,70 +63,70 @@ SearchDialog::SearchDialog(Session& session, QWidget* parent) : QDialog(parent),
   setObjectName(QStringLiteral("frmSearch"));
   setWindowTitle(QStringLiteral("查找运单"));
   auto* grid = new QGridLayout;
-  number = field(grid, 0, 0, QStringLiteral("运单号(&N):"), QStringLiteral("txtNumber"), this);
-  phone = field(grid, 0, 1, QStringLiteral("电话(&T):"), QStringLiteral("txtPhone"), this);
-  shipper = field(grid, 1, 0, QStringLiteral("发货单位(&S):"), QStringLiteral("txtShipper"), this);
-  consignee =
+  number_ = field(grid, 0, 0, QStringLiteral("运单号(&N):"), QStringLiteral("txtNumber"), this);
+  phone_ = field(grid, 0, 1, QStringLiteral("电话(&T):"), QStringLiteral("txtPhone"), this);
+  shipper_ = field(grid, 1, 0, QStringLiteral("发货单位(&S):"), QStringLiteral("txtShipper"), this);
+  consignee_ =
       field(grid, 1, 1, QStringLiteral("收货单位(&C):"), QStringLiteral("txtConsignee"), this);
-  from = field(grid, 2, 0, QStringLiteral("起始日期(&D):"), QStringLiteral("txtFrom"), this);
-  to = field(grid, 2, 1, QStringLiteral("终止日期(&E):"), QStringLiteral("txtTo"), this);
-  departure = field(grid, 3, 0, QStringLiteral("发站(&F):"), QStringLiteral("txtDeparture"), this);
-  arrival = field(grid, 3, 1, QStringLiteral("到站(&A):"), QStringLiteral("txtArrival"), this);
-  from->setPlaceholderText(QStringLiteral("2026-12-01"));
-  to->setPlaceholderText(QStringLiteral("2026-12-31"));
+  from_ = field(grid, 2, 0, QStringLiteral("起始日期(&D):"), QStringLiteral("txtFrom"), this);
+  to_ = field(grid, 2, 1, QStringLiteral("终止日期(&E):"), QStringLiteral("txtTo"), this);
+  departure_ = field(grid, 3, 0, QStringLiteral("发站(&F):"), QStringLiteral("txtDeparture"), this);
+  arrival_ = field(grid, 3, 1, QStringLiteral("到站(&A):"), QStringLiteral("txtArrival"), this);
+  from_->setPlaceholderText(QStringLiteral("2026-12-01"));
+  to_->setPlaceholderText(QStringLiteral("2026-12-31"));
 
-  find = new QPushButton(QStringLiteral("查找(&Q)"), this);
-  find->setObjectName(QStringLiteral("cmdFind"));
-  find->setDefault(true);
-  grid->addWidget(find, 4, 3);
+  find_ = new QPushButton(QStringLiteral("查找(&Q)"), this);
+  find_->setObjectName(QStringLiteral("cmdFind"));
+  find_->setDefault(true);
+  grid->addWidget(find_, 4, 3);
 
-  results = new QTableWidget(0, kColumns.size(), this);
-  results->setObjectName(QStringLiteral("grdResults"));
-  results->setHorizontalHeaderLabels(kColumns);
-  results->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  results->setSelectionBehavior(QAbstractItemView::SelectRows);
-  results->setSelectionMode(QAbstractItemView::SingleSelection);
-  results->verticalHeader()->hide();
-  results->horizontalHeader()->setStretchLastSection(true);
-  status = new QLabel(QStringLiteral("填写任一条件后按 查找；名称、编号和电话按开头查找。"), this);
+  results_ = new QTableWidget(0, kColumns.size(), this);
+  results_->setObjectName(QStringLiteral("grdResults"));
+  results_->setHorizontalHeaderLabels(kColumns);
+  results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results_->setSelectionMode(QAbstractItemView::SingleSelection);
+  results_->verticalHeader()->hide();
+  results_->horizontalHeader()->setStretchLastSection(true);
+  status_ = new QLabel(QStringLiteral("填写任一条件后按 查找；名称、编号和电话按开头查找。"), this);
 
   auto* rows = new QVBoxLayout;
   rows->addLayout(grid);
-  rows->addWidget(results);
-  rows->addWidget(status);
+  rows->addWidget(results_);
+  rows->addWidget(status_);
   const OkCancel buttons = add_ok_cancel(this, rows);
-  open = buttons.ok;
-  open->setText(QStringLiteral("打开(&O)"));
-  open->setDefault(false);
+  open_ = buttons.ok;
+  open_->setText(QStringLiteral("打开(&O)"));
+  open_->setDefault(false);
   buttons.cancel->setText(QStringLiteral("关闭"));
   resize(760, 480);
 
-  connect(find, &QPushButton::clicked, this, [this] { run_search(); });
-  connect(open, &QPushButton::clicked, this, &SearchDialog::open_selected);
+  connect(find_, &QPushButton::clicked, this, [this] { run_search(); });
+  connect(open_, &QPushButton::clicked, this, &SearchDialog::open_selected);
   connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(results, &QTableWidget::cellDoubleClicked, this, [this] { open_selected(); });
+  connect(results_, &QTableWidget::cellDoubleClicked, this, [this] { open_selected(); });
 }
 
 bool SearchDialog::run_search() {
   WaybillCriteria criteria;
-  criteria.number = number->text();
-  criteria.shipper = shipper->text();
-  criteria.consignee = consignee->text();
-  criteria.phone = phone->text();
-  criteria.departure = departure->text();
-  criteria.arrival = arrival->text();
-  if (!read_date(from, &criteria.from) || !read_date(to, &criteria.to)) {
-    status->setText(QStringLiteral("日期应写成 年-月-日，例如 2026-12-01"));
+  criteria.number = number_->text();
+  criteria.shipper = shipper_->text();
+  criteria.consignee = consignee_->text();
+  criteria.phone = phone_->text();
+  criteria.departure = departure_->text();
+  criteria.arrival = arrival_->text();
+  if (!read_date(from_, &criteria.from) || !read_date(to_, &criteria.to)) {
+    status_->setText(QStringLiteral("日期应写成 年-月-日，例如 2026-12-01"));
     return false;
   }
-  results->setRowCount(0);
+  results_->setRowCount(0);
   hits_.clear();
   if (criteria.empty()) {
-    status->setText(QStringLiteral("请至少填写一个条件"));
+    status_->setText(QStringLiteral("请至少填写一个条件"));
     return true;
   }
   hits_ = search_waybills(session_, criteria);
-  results->setRowCount(static_cast<int>(hits_.size()));
+  results_->setRowCount(static_cast<int>(hits_.size()));
   for (int r = 0; r < static_cast<int>(hits_.size()); ++r) {
     const WaybillHit& hit = hits_[static_cast<size_t>(r)];
     const QStringList cells = {hit.number,  hit.date,      hit.departure + "→" + hit.arrival,
@@ -134,15 +134,15 @@ bool SearchDialog::run_search() {
     for (int c = 0; c < cells.size(); ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
       if (c == 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      results->setItem(r, c, item);
+      results_->setItem(r, c, item);
     }
   }
-  results->resizeColumnsToContents();
+  results_->resizeColumnsToContents();
   if (hits_.empty()) {
-    status->setText(QStringLiteral("没有找到符合条件的运单"));
+    status_->setText(QStringLiteral("没有找到符合条件的运单"));
   } else {
-    results->selectRow(0);
-    status->setText(
+    results_->selectRow(0);
+    status_->setText(
         hits_.size() >= static_cast<size_t>(kSearchLimit)
             ? QStringLiteral("列出最新的 %1 张运单；请再加条件缩小范围").arg(hits_.size())
             : QStringLiteral("找到 %1 张运单（最新的在前）").arg(hits_.size()));
@@ -151,7 +151,7 @@ bool SearchDialog::run_search() {
 }
 
 void SearchDialog::open_selected() {
-  const int row = results->currentRow();
+  const int row = results_->currentRow();
   if (row < 0 || row >= static_cast<int>(hits_.size())) return;
   const QString chosen = hits_[static_cast<size_t>(row)].number;
   open_found_waybill(session_, chosen);

@@ -24,18 +24,16 @@ class SearchDialog final : public QDialog {
  public:
   SearchDialog(Session& session, QWidget* parent = nullptr);
 
-  QLineEdit* number = nullptr;
-  QLineEdit* shipper = nullptr;
-  QLineEdit* consignee = nullptr;
-  QLineEdit* phone = nullptr;
-  QLineEdit* from = nullptr;
-  QLineEdit* to = nullptr;
-  QLineEdit* departure = nullptr;
-  QLineEdit* arrival = nullptr;
-  QPushButton* find = nullptr;
-  QPushButton* open = nullptr;
-  QTableWidget* results = nullptr;
-  QLabel* status = nullptr;
+  QLineEdit* number() const { return number_; }
+  QLineEdit* shipper() const { return shipper_; }
+  QLineEdit* consignee() const { return consignee_; }
+  QLineEdit* phone() const { return phone_; }
+  QLineEdit* from() const { return from_; }
+  QLineEdit* to() const { return to_; }
+  QLineEdit* departure() const { return departure_; }
+  QLineEdit* arrival() const { return arrival_; }
+  QTableWidget* results() const { return results_; }
+  QLabel* status() const { return status_; }
 
   // Runs the search for the fields; false (with the reason shown) for a date it cannot read.
   bool run_search();
@@ -47,6 +45,18 @@ class SearchDialog final : public QDialog {
 
  private:
   Session& session_;
+  QLineEdit* number_ = nullptr;
+  QLineEdit* shipper_ = nullptr;
+  QLineEdit* consignee_ = nullptr;
+  QLineEdit* phone_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QLineEdit* departure_ = nullptr;
+  QLineEdit* arrival_ = nullptr;
+  QPushButton* find_ = nullptr;
+  QPushButton* open_ = nullptr;
+  QTableWidget* results_ = nullptr;
+  QLabel* status_ = nullptr;
   std::vector<WaybillHit> hits_;
 };
 

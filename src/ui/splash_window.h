@@ -36,8 +36,8 @@ class SplashWindow : public QDialog {
   void finish();
 
   Mode mode_;
-  QTimer timer1_;
-  ScrollingLabel* label1_;
+  QTimer timer1_;           // the half-second hand-over to the log-in
+  ScrollingLabel* label1_;  // the scrolling welcome text
   bool finished_ = false;
 };
 

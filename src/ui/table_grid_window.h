@@ -20,7 +20,8 @@ class TableGridWindow final : public QWidget {
   ~TableGridWindow() override;
 
   const GridSource& source() const { return source_; }
-  QTableView* DataGrid1() const { return grid_; }
+  QTableView* DataGrid1() const { return grid_; }  // the grid of the table's rows
+  // The rows themselves, an editable recordset over the table.
   RecordsetTableModel* Adodc1() const { return model_; }
 
   // Appends an empty record, makes it current and starts editing its first visible cell.

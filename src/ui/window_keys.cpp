@@ -76,7 +76,7 @@ void install_window_keys(MainWindow& window, Session& session) {
   for (const auto& [name, key] : kItemKeys)
     if (QAction* action = window.menu_item(QString::fromUtf8(name))) action->setShortcut(key);
   for (const auto& [number, key] : kButtonKeys) {
-    QPushButton* button = window.CommandButtons[static_cast<size_t>(number - 1)];
+    QPushButton* button = window.CommandButton(number);
     auto* shortcut = new QShortcut(QKeySequence(key), &window);
     QObject::connect(shortcut, &QShortcut::activated, button, [button] {
       if (button->isVisible() && button->isEnabled()) button->click();

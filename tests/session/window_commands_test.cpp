@@ -21,7 +21,7 @@ auto layout_of(const MainWindowModel& form) {
 bool bottom_row_visible(MainWindowModel& form, bool visible) {
   if (form.Check2_visible != visible) return false;
   for (int n = 1; n <= kBottomButtonCount; ++n) {
-    if (bottom_button(form, n).visible != visible) return false;
+    if (bottom_button(form, n)->visible != visible) return false;
   }
   return true;
 }
@@ -130,11 +130,10 @@ TEST(BottomButtons, NumbersReachTheirOwnButtonsOnly) {
   ButtonModel* expected[] = {&form.CommandButton1, &form.CommandButton2, &form.CommandButton3,
                              &form.CommandButton4, &form.CommandButton5, &form.CommandButton6,
                              &form.CommandButton7};
-  for (int n = 1; n <= kBottomButtonCount; ++n) EXPECT_EQ(&bottom_button(form, n), expected[n - 1]);
-  bottom_button(form, 0).visible = false;
-  bottom_button(form, 8).visible = false;
+  for (int n = 1; n <= kBottomButtonCount; ++n) EXPECT_EQ(bottom_button(form, n), expected[n - 1]);
+  EXPECT_EQ(bottom_button(form, 0), nullptr);
+  EXPECT_EQ(bottom_button(form, 8), nullptr);
   EXPECT_TRUE(bottom_row_visible(form, true));
-  EXPECT_TRUE(bottom_button(form, 9).visible);  // the detached button starts fresh
 }
 
 }  // namespace

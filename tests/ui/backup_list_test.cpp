@@ -19,7 +19,7 @@ TEST_F(BackupList, ShowsTheWholeItems) {
     ASSERT_TRUE(QFile::copy(session().main_db_path, backup_path(session(), n)));
   show_backup_choice(session());
   form1->sync_from_model();
-  QListWidget* list = form1->List2;
+  QListWidget* list = form1->List2();
   ASSERT_EQ(list->count(), 2);
   const QFontMetrics metrics(list->font());
   for (int i = 0; i < list->count(); ++i) {

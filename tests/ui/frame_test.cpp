@@ -46,7 +46,7 @@ TEST_F(FrameTest, SplashHandsOverToTheLogInAfterHalfASecond) {
 TEST_F(FrameTest, KeyOrClickOnTheSplashGoesOnToTheLogIn) {
   for (bool key : {true, false}) {
     SCOPED_TRACE(key ? "key" : "click");
-    frame = std::make_unique<FrameWindow>(folder());
+    new_frame();
     frame->start();
     if (key) {
       QTest::keyClick(frame->splash(), Qt::Key_A);
@@ -74,18 +74,18 @@ TEST_F(FrameTest, LogInDialogListsTheUsersAndTogglesTheNetworkFields) {
   start();
   LoginDialog* login = frame->login();
   EXPECT_EQ(login->windowTitle(), QStringLiteral("登录"));
-  EXPECT_EQ(login->txtUserName->currentText(), kAdmin);
-  EXPECT_GE(login->txtUserName->findText(kWriter), 0);
-  EXPECT_FALSE(login->Text1->isEnabled());
-  EXPECT_FALSE(login->Text2->isEnabled());
-  EXPECT_EQ(login->Text2->text(), QStringLiteral("vkr"));
-  EXPECT_TRUE(login->CheckBox1->isEnabled());
-  login->Check3->click();
-  EXPECT_TRUE(login->Text1->isEnabled());
-  EXPECT_TRUE(login->Text2->isEnabled());
-  EXPECT_FALSE(login->CheckBox1->isEnabled());
-  login->Check3->click();
-  EXPECT_TRUE(login->CheckBox1->isEnabled());
+  EXPECT_EQ(login->txtUserName()->currentText(), kAdmin);
+  EXPECT_GE(login->txtUserName()->findText(kWriter), 0);
+  EXPECT_FALSE(login->Text1()->isEnabled());
+  EXPECT_FALSE(login->Text2()->isEnabled());
+  EXPECT_EQ(login->Text2()->text(), QStringLiteral("vkr"));
+  EXPECT_TRUE(login->CheckBox1()->isEnabled());
+  login->Check3()->click();
+  EXPECT_TRUE(login->Text1()->isEnabled());
+  EXPECT_TRUE(login->Text2()->isEnabled());
+  EXPECT_FALSE(login->CheckBox1()->isEnabled());
+  login->Check3()->click();
+  EXPECT_TRUE(login->CheckBox1()->isEnabled());
 }
 
 TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {
@@ -103,8 +103,7 @@ TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user.toStdString());
-    frame = std::make_unique<FrameWindow>(folder());
-    frame->session().prompts = prompts;
+    new_frame();
     MainWindow* form1 = start_and_log_in(c.user, c.password);
     ASSERT_TRUE(form1);
     EXPECT_EQ(session().dev_marker, c.marker);
@@ -113,10 +112,10 @@ TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {
       EXPECT_FALSE(form1->menu_item(item)->isEnabled()) << item;
     // The print and confirmation buttons follow their menu items; read-only users do not print.
     EXPECT_EQ(form1->menu_item("preprint")->isEnabled(), c.user != kReader);
-    EXPECT_EQ(form1->CommandButtons[4]->isEnabled(), form1->menu_item("preprint")->isEnabled());
-    EXPECT_EQ(form1->CommandButtons[5]->isEnabled(), form1->menu_item("pj_print")->isEnabled());
-    EXPECT_EQ(form1->CommandButtons[6]->isEnabled(), form1->menu_item("queren")->isEnabled());
-    EXPECT_TRUE(form1->CommandButtons[1]->isEnabled());
+    EXPECT_EQ(form1->CommandButton(5)->isEnabled(), form1->menu_item("preprint")->isEnabled());
+    EXPECT_EQ(form1->CommandButton(6)->isEnabled(), form1->menu_item("pj_print")->isEnabled());
+    EXPECT_EQ(form1->CommandButton(7)->isEnabled(), form1->menu_item("queren")->isEnabled());
+    EXPECT_TRUE(form1->CommandButton(2)->isEnabled());
   }
   EXPECT_TRUE(prompts->shown().empty());
 }
@@ -130,7 +129,7 @@ TEST_F(FrameTest, RefusedLogInShowsTheMessageAndKeepsTheDialog) {
   EXPECT_FALSE(frame->form1());
   EXPECT_TRUE(frame->login()->isVisible());
   EXPECT_FALSE(frame->login()->LoginSucceeded);
-  EXPECT_TRUE(frame->login()->txtPassword->text().isEmpty());
+  EXPECT_TRUE(frame->login()->txtPassword()->text().isEmpty());
   // The same dialog lets the user try again.
   log_in(kWriter, kWriterPassword);
   EXPECT_TRUE(frame->form1());
@@ -139,7 +138,7 @@ TEST_F(FrameTest, RefusedLogInShowsTheMessageAndKeepsTheDialog) {
 TEST_F(FrameTest, NewUserNameJoinsTheListOnceAfterLoggingIn) {
   start();
   LoginDialog* login = frame->login();
-  for (const char* typed : {"陌", "陌生", "陌生人"}) login->txtUserName->setEditText(typed);
+  for (const char* typed : {"陌", "陌生", "陌生人"}) login->txtUserName()->setEditText(typed);
   UserList before;
   before.load(folder() + "/userlist.xlsx");
   EXPECT_FALSE(before.names().contains("陌生"));
@@ -157,10 +156,10 @@ TEST_F(FrameTest, TreeFollowsTheCatalogAndThePageShowsTheWaybill) {
   ASSERT_TRUE(settings.open(session().set_db_path));
   const QStringList rows = query_rows(settings, "select bbm, lx from bb order by bh");
   settings.close();
-  ASSERT_EQ(form1->TreeView1->topLevelItemCount(), rows.size());
+  ASSERT_EQ(form1->TreeView1()->topLevelItemCount(), rows.size());
   for (int i = 0; i < rows.size(); ++i) {
     const QStringList row = rows[i].split('|');
-    QTreeWidgetItem* item = form1->TreeView1->topLevelItem(i);
+    QTreeWidgetItem* item = form1->TreeView1()->topLevelItem(i);
     EXPECT_EQ(item->text(0), row[0]);
     const QString key = item->data(0, Qt::UserRole).toString();
     EXPECT_EQ(key, row[1].toLower() == "a" ? row[0] : QString()) << row[0];
@@ -174,50 +173,50 @@ TEST_F(FrameTest, TreeFollowsTheCatalogAndThePageShowsTheWaybill) {
 
   // A click on a node opens its page.
   QTreeWidgetItem* ticket =
-      form1->TreeView1->findItems(QStringLiteral("运输货票"), Qt::MatchExactly).value(0);
+      form1->TreeView1()->findItems(QStringLiteral("运输货票"), Qt::MatchExactly).value(0);
   ASSERT_TRUE(ticket);
-  QTest::mouseClick(form1->TreeView1->viewport(), Qt::LeftButton, {},
-                    form1->TreeView1->visualItemRect(ticket).center());
+  QTest::mouseClick(form1->TreeView1()->viewport(), Qt::LeftButton, {},
+                    form1->TreeView1()->visualItemRect(ticket).center());
   EXPECT_EQ(session().Spreadsheet1.name(), QStringLiteral("运输货票"));
 }
 
 TEST_F(FrameTest, HideAndShowReturnTheExactGeometry) {
   MainWindow* form1 = start_and_log_in(kWriter, kWriterPassword);
   ASSERT_TRUE(form1);
-  const QRect page = form1->Spreadsheet1->geometry();
-  const QRect tree = form1->TreeView1->geometry();
-  const QRect save_box = form1->Check2->geometry();
+  const QRect page = form1->Spreadsheet1()->geometry();
+  const QRect tree = form1->TreeView1()->geometry();
+  const QRect save_box = form1->Check2()->geometry();
 
   form1->run_menu_item("yc");
-  EXPECT_FALSE(form1->TreeView1->isVisible());
-  EXPECT_FALSE(form1->Command5->isVisible());
-  EXPECT_EQ(form1->Spreadsheet1->geometry().left(), page.left() - tree.width());
+  EXPECT_FALSE(form1->TreeView1()->isVisible());
+  EXPECT_FALSE(form1->Command5()->isVisible());
+  EXPECT_EQ(form1->Spreadsheet1()->geometry().left(), page.left() - tree.width());
   EXPECT_TRUE(form1->menu_item("xs")->isEnabled());
   EXPECT_FALSE(form1->menu_item("yc")->isEnabled());
   form1->run_menu_item("xs");
-  EXPECT_EQ(form1->Spreadsheet1->geometry(), page);
-  EXPECT_TRUE(form1->TreeView1->isVisible());
+  EXPECT_EQ(form1->Spreadsheet1()->geometry(), page);
+  EXPECT_TRUE(form1->TreeView1()->isVisible());
 
   // Command5 hides the tree as 隐藏 does.
-  form1->Command5->click();
-  EXPECT_FALSE(form1->TreeView1->isVisible());
+  form1->Command5()->click();
+  EXPECT_FALSE(form1->TreeView1()->isVisible());
   form1->run_menu_item("xs");
 
   form1->run_menu_item("db_yc");
-  EXPECT_FALSE(form1->Check2->isVisible());
-  for (QPushButton* button : form1->CommandButtons) EXPECT_FALSE(button->isVisible());
-  EXPECT_EQ(form1->Spreadsheet1->height(), page.height() + 500 / 15);
-  EXPECT_EQ(form1->TreeView1->height(), form1->Spreadsheet1->height());
+  EXPECT_FALSE(form1->Check2()->isVisible());
+  for (int n = 1; n <= kBottomButtonCount; ++n) EXPECT_FALSE(form1->CommandButton(n)->isVisible());
+  EXPECT_EQ(form1->Spreadsheet1()->height(), page.height() + 500 / 15);
+  EXPECT_EQ(form1->TreeView1()->height(), form1->Spreadsheet1()->height());
   form1->run_menu_item("db_xs");
-  EXPECT_EQ(form1->Spreadsheet1->geometry(), page);
-  EXPECT_EQ(form1->Check2->geometry(), save_box);
-  for (QPushButton* button : form1->CommandButtons) EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(form1->Spreadsheet1()->geometry(), page);
+  EXPECT_EQ(form1->Check2()->geometry(), save_box);
+  for (int n = 1; n <= kBottomButtonCount; ++n) EXPECT_TRUE(form1->CommandButton(n)->isVisible());
 }
 
 TEST_F(FrameTest, ReloginAsksNothingAndRebuildsTreeAndPage) {
   MainWindow* form1 = start_and_log_in(kAdmin, kAdminPassword);
   ASSERT_TRUE(form1);
-  const int nodes = form1->TreeView1->topLevelItemCount();
+  const int nodes = form1->TreeView1()->topLevelItemCount();
   ASSERT_TRUE(open_document(session(), QStringLiteral("运输货票")));
   form1->run_menu_item("cxdl");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->form1(); }, 2000));
@@ -229,7 +228,7 @@ TEST_F(FrameTest, ReloginAsksNothingAndRebuildsTreeAndPage) {
   log_in(kWriter, kWriterPassword);
   ASSERT_TRUE(frame->form1());
   EXPECT_TRUE(prompts->shown().empty());
-  EXPECT_EQ(frame->form1()->TreeView1->topLevelItemCount(), nodes);
+  EXPECT_EQ(frame->form1()->TreeView1()->topLevelItemCount(), nodes);
   EXPECT_EQ(session().Spreadsheet1.name(), QStringLiteral("货物运单"));
   EXPECT_EQ(session().user_name, kWriter);
   EXPECT_FALSE(frame->form1()->menu_item("user_gl")->isEnabled());
@@ -338,29 +337,29 @@ TEST_F(FrameTest, ABackupChosenInList2ReplacesTheMainDatabase) {
   ASSERT_EQ(rows_named("新来"), 1);
 
   form1->run_menu_item("setbak");
-  ASSERT_TRUE(form1->List2->isVisible());
-  ASSERT_EQ(form1->List2->count(), 1);
-  QListWidgetItem* item = form1->List2->item(0);
+  ASSERT_TRUE(form1->List2()->isVisible());
+  ASSERT_EQ(form1->List2()->count(), 1);
+  QListWidgetItem* item = form1->List2()->item(0);
   EXPECT_TRUE(item->text().endsWith('1'));
 
   // No changes nothing.
   prompts->push(PromptAnswer::No);
-  QTest::mouseClick(form1->List2->viewport(), Qt::LeftButton, {},
-                    form1->List2->visualItemRect(item).center());
-  EXPECT_FALSE(form1->List2->isVisible());
+  QTest::mouseClick(form1->List2()->viewport(), Qt::LeftButton, {},
+                    form1->List2()->visualItemRect(item).center());
+  EXPECT_FALSE(form1->List2()->isVisible());
   EXPECT_EQ(rows_named("新来"), 1);
 
   form1->run_menu_item("setbak");
   prompts->push(PromptAnswer::Yes);
-  item = form1->List2->item(0);
-  QTest::mouseClick(form1->List2->viewport(), Qt::LeftButton, {},
-                    form1->List2->visualItemRect(item).center());
+  item = form1->List2()->item(0);
+  QTest::mouseClick(form1->List2()->viewport(), Qt::LeftButton, {},
+                    form1->List2()->visualItemRect(item).center());
   // The question, then what was done.
   ASSERT_EQ(prompts->shown().size(), 3u);
   EXPECT_EQ(prompts->shown()[1].text, "你确定选择 " + item->text() + "？");
   EXPECT_EQ(prompts->shown()[1].title, QStringLiteral("选择"));
   EXPECT_TRUE(prompts->shown()[2].text.contains(QStringLiteral("澜川0.mdb")));
-  EXPECT_FALSE(form1->List2->isVisible());
+  EXPECT_FALSE(form1->List2()->isVisible());
   EXPECT_EQ(file_bytes(session().main_db_path), saved);
   // The reopened connection reads the restored file.
   EXPECT_EQ(rows_named("新来"), 0);
@@ -370,7 +369,7 @@ TEST_F(FrameTest, ABackupChosenInList2ReplacesTheMainDatabase) {
 TEST_F(FrameTest, SettingsMenuOpensItsWindowsAndTheTreePopsItUp) {
   MainWindow* form1 = start_and_log_in(kWriter, kWriterPassword);
   ASSERT_TRUE(form1);
-  emit form1->TreeView1->customContextMenuRequested(QPoint(10, 10));
+  emit form1->TreeView1()->customContextMenuRequested(QPoint(10, 10));
   EXPECT_TRUE(QTest::qWaitFor([&] { return form1->menu("setx")->isVisible(); }, 1000));
   form1->menu("setx")->hide();
 

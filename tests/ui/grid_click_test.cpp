@@ -22,7 +22,7 @@ class GridClick : public FrameFixture {
     form1 = start_and_log_in(kWriter, kWriterPassword);
     ASSERT_TRUE(form1);
     frame->show();
-    grid = form1->Spreadsheet1;
+    grid = form1->Spreadsheet1();
     QApplication::processEvents();
   }
 
@@ -120,7 +120,7 @@ TEST_F(GridClick, CellsAfterScrollingDownAndRight) {
 }
 
 TEST_F(GridClick, TheCompanyPictureStaysOnThePageAndLetsClicksThrough) {
-  QLabel* picture = form1->Picture1;
+  QLabel* picture = form1->Picture1();
   auto picture_in_view = [&] {
     return grid->viewport()->mapFrom(picture->parentWidget(), picture->geometry().topLeft());
   };

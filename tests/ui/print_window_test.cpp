@@ -47,7 +47,7 @@ TEST_F(PrintWindowTest, OrdinaryPrintAsksThenPreviewsThenSaysDone) {
     dialog->reject();
   });
   watch.start();
-  QPushButton* button = form1->CommandButtons[4];
+  QPushButton* button = form1->CommandButton(5);
   ASSERT_EQ(button->text(), "普通打印");
   ASSERT_TRUE(button->isEnabled());
   button->click();
@@ -65,7 +65,7 @@ TEST_F(PrintWindowTest, ReadOnlyUsersCannotPrintButMaySaveAnExcelFile) {
   ASSERT_TRUE(form1);
   EXPECT_FALSE(form1->menu_item("preprint")->isEnabled());
   EXPECT_FALSE(form1->menu_item("pj_print")->isEnabled());
-  EXPECT_FALSE(form1->CommandButtons[4]->isEnabled());
+  EXPECT_FALSE(form1->CommandButton(5)->isEnabled());
   ASSERT_TRUE(form1->menu_item("save_xlsx")->isEnabled());
   const QString path = dir.filePath("货物运单.xlsx");
   QString suggested;
@@ -86,17 +86,17 @@ TEST_F(PrintWindowTest, CalibrationDialogStoresTheOffsetPerPrinter) {
   PrintCalibrationDialog dialog(session(), nullptr);
   EXPECT_EQ(dialog.windowTitle(), "打印校准");
   // The machine's own queues do not matter here: two named ones stand in for them.
-  dialog.printers->clear();
-  dialog.printers->addItems({"甲", "票据机"});
-  dialog.save->setEnabled(true);
-  dialog.printers->setCurrentText("票据机");
-  EXPECT_DOUBLE_EQ(dialog.dx->value(), -1.5);
-  EXPECT_DOUBLE_EQ(dialog.dy->value(), 2);
-  dialog.printers->setCurrentText("甲");
-  EXPECT_DOUBLE_EQ(dialog.dx->value(), 0);
-  dialog.dx->setValue(3.5);
-  dialog.dy->setValue(-0.5);
-  dialog.save->click();
+  dialog.printers()->clear();
+  dialog.printers()->addItems({"甲", "票据机"});
+  dialog.save()->setEnabled(true);
+  dialog.printers()->setCurrentText("票据机");
+  EXPECT_DOUBLE_EQ(dialog.dx()->value(), -1.5);
+  EXPECT_DOUBLE_EQ(dialog.dy()->value(), 2);
+  dialog.printers()->setCurrentText("甲");
+  EXPECT_DOUBLE_EQ(dialog.dx()->value(), 0);
+  dialog.dx()->setValue(3.5);
+  dialog.dy()->setValue(-0.5);
+  dialog.save()->click();
   EXPECT_EQ(read_print_offset(session(), "甲"), QPointF(3.5, -0.5));
   EXPECT_EQ(read_print_offset(session(), "票据机"), QPointF(-1.5, 2));
   EXPECT_EQ(prompts->texts().last(), "打印校准已保存。");

@@ -215,15 +215,15 @@ TEST_F(SearchWindow, CtrlFFindsAWaybillAndOpensItOnThePage) {
     shipper = rs->Text(1);
   }
   SearchDialog dialog(session(), form1);
-  dialog.shipper->setText(shipper);
+  dialog.shipper()->setText(shipper);
   ASSERT_TRUE(dialog.run_search());
-  ASSERT_GE(dialog.results->rowCount(), 1);
+  ASSERT_GE(dialog.results()->rowCount(), 1);
   int row = -1;
-  for (int r = 0; r < dialog.results->rowCount(); ++r)
-    if (dialog.results->item(r, 0)->text() == number) row = r;
+  for (int r = 0; r < dialog.results()->rowCount(); ++r)
+    if (dialog.results()->item(r, 0)->text() == number) row = r;
   ASSERT_GE(row, 0);
-  EXPECT_EQ(dialog.results->item(row, 3)->text(), shipper);
-  dialog.results->selectRow(row);
+  EXPECT_EQ(dialog.results()->item(row, 3)->text(), shipper);
+  dialog.results()->selectRow(row);
   dialog.open_selected();
 
   Sheet& page = session().Spreadsheet1;
@@ -237,13 +237,13 @@ TEST_F(SearchWindow, CtrlFFindsAWaybillAndOpensItOnThePage) {
   EXPECT_TRUE(status.contains(number)) << status;
   EXPECT_TRUE(status.contains(QStringLiteral("admin（ADMIN）"))) << status;
 
-  dialog.number->setText("ZZ999");
-  dialog.shipper->clear();
+  dialog.number()->setText("ZZ999");
+  dialog.shipper()->clear();
   ASSERT_TRUE(dialog.run_search());
-  EXPECT_EQ(dialog.results->rowCount(), 0);
-  EXPECT_EQ(dialog.status->text(), QStringLiteral("没有找到符合条件的运单"));
-  dialog.number->clear();
-  dialog.from->setText("2026-13-45");
+  EXPECT_EQ(dialog.results()->rowCount(), 0);
+  EXPECT_EQ(dialog.status()->text(), QStringLiteral("没有找到符合条件的运单"));
+  dialog.number()->clear();
+  dialog.from()->setText("2026-13-45");
   EXPECT_FALSE(dialog.run_search());
 }
 

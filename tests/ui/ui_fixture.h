@@ -36,13 +36,21 @@ class FrameFixture : public ::testing::Test {
     setup.demo_waybills = 6;
     QString error;
     ASSERT_TRUE(build_station(folder(), setup, &error)) << error;
-    frame = std::make_unique<FrameWindow>(folder());
-    frame->session().prompts = prompts;
+    new_frame();
   }
   void TearDown() override { frame.reset(); }
 
   QString folder() const { return dir.filePath(QStringLiteral("station")); }
-  Session& session() { return frame->session(); }
+  Session& session() { return *session_; }
+
+  // A fresh program start: a new session and user list and a frame on them.
+  void new_frame() {
+    frame.reset();
+    session_ = std::make_unique<Session>();
+    user_list_ = std::make_unique<UserList>();
+    frame = std::make_unique<FrameWindow>(*session_, *user_list_, folder());
+    session_->prompts = prompts;
+  }
 
   // Start-up up to the log-in dialog, without waiting for the splash's timer.
   void start() {
@@ -54,9 +62,9 @@ class FrameFixture : public ::testing::Test {
   // Types into the dialog and presses 确定.
   void log_in(const QString& user, const QString& password) {
     LoginDialog* login = frame->login();
-    login->txtUserName->setEditText(user);
-    login->txtPassword->setText(password);
-    login->cmdOK->click();
+    login->txtUserName()->setEditText(user);
+    login->txtPassword()->setText(password);
+    login->cmdOK()->click();
   }
   MainWindow* start_and_log_in(const QString& user, const QString& password) {
     start();
@@ -66,6 +74,9 @@ class FrameFixture : public ::testing::Test {
 
   QTemporaryDir dir;
   std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+  // The frame goes before the session and the user list it works on.
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<UserList> user_list_;
   std::unique_ptr<FrameWindow> frame;
 };
 

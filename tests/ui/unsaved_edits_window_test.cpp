@@ -37,9 +37,9 @@ TEST_F(UnsavedEditsWindow, ClosingAsksToSaveFirstAndCancelKeepsThePage) {
   const QString others = "select * from yswtd1 where ysth<>" + sql_quote(number) + " order by ysth";
   const QStringList others_before = file_rows(db, others);
 
-  ASSERT_TRUE(form1->Check2->isChecked());
-  type_into(form1->Spreadsheet1, "M2", number);
-  type_into(form1->Spreadsheet1, "D20:M20", "typed in the window");
+  ASSERT_TRUE(form1->Check2()->isChecked());
+  type_into(form1->Spreadsheet1(), "M2", number);
+  type_into(form1->Spreadsheet1(), "D20:M20", "typed in the window");
   ASSERT_EQ(session().Spreadsheet1.range("D20:M20").text(), "typed in the window");
   ASSERT_EQ(file_rows(db, "select * from yswtd1 order by ysth"), before);
   prompts->clear_shown();
@@ -53,12 +53,12 @@ TEST_F(UnsavedEditsWindow, ClosingAsksToSaveFirstAndCancelKeepsThePage) {
 
   // Cancel on a click in the tree: the page stays too.
   QTreeWidgetItem* ticket =
-      form1->TreeView1->findItems(QStringLiteral("运输货票"), Qt::MatchExactly).value(0);
+      form1->TreeView1()->findItems(QStringLiteral("运输货票"), Qt::MatchExactly).value(0);
   ASSERT_TRUE(ticket);
   prompts->clear_shown();
   prompts->push(PromptAnswer::Cancel);
-  QTest::mouseClick(form1->TreeView1->viewport(), Qt::LeftButton, {},
-                    form1->TreeView1->visualItemRect(ticket).center());
+  QTest::mouseClick(form1->TreeView1()->viewport(), Qt::LeftButton, {},
+                    form1->TreeView1()->visualItemRect(ticket).center());
   EXPECT_EQ(prompts->texts(), QStringList{kSave});
   EXPECT_EQ(session().Spreadsheet1.name(), QStringLiteral("货物运单"));
   EXPECT_EQ(file_rows(db, "select * from yswtd1 order by ysth"), before);
