@@ -284,7 +284,7 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
   QString why;
   const QString template_path = session.station_folder + QStringLiteral("/outmdb_y.md");
   if (!copy_file_synced(template_path, work, &why)) return failed(why);
-  WriteLock lock(deleting ? session.main_conn.jet.get() : nullptr);
+  WriteLock lock(deleting ? session.main_conn.local.get() : nullptr);
   if (deleting && !lock.active()) return failed(QStringLiteral("主数据库正被使用"));
 
   CopyLog log;

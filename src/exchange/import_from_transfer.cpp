@@ -63,11 +63,11 @@ class AttachedTransfer {
 bool import_local(Session& session, sqlite3* transfer, const QString& file, bool renumber,
                   const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
                   QString* why) {
-  if (!session.main_conn.jet || !session.main_conn.jet->is_open()) {
+  if (!session.main_conn.local || !session.main_conn.local->is_open()) {
     *why = QStringLiteral("主数据库没有打开");
     return false;
   }
-  Connection& main = *session.main_conn.jet;
+  Connection& main = *session.main_conn.local;
   const LargerCache cache(main);
   const AttachedTransfer attached(main, file);
   Transaction transaction(main);
