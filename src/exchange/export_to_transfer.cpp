@@ -10,12 +10,11 @@
 #include "exchange/transfer_file.h"
 #include "platform/durable_file.h"
 #include "platform/log.h"
+#include "platform/prepared_statement.h"
 #include "platform/sql_dialect.h"
-#include "platform/sqlite_handle.h"
+#include "platform/sql_text.h"
 
 #include <QFile>
-
-#include <sqlite3.h>
 
 namespace vemo {
 namespace {
@@ -59,28 +58,27 @@ void report_progress(Session& session, const ExchangeHooks& hooks, int step, int
 }
 
 // Names of the columns a select gives, in order.
-QStringList result_columns(sqlite3* db, const QString& select, QString* why) {
+QStringList result_columns(Connection& db, const QString& select, QString* why) {
   const QString translated = translate_sql(select, why);
   if (translated.isNull()) return {};
-  const StatementPtr statement = prepare_one(db, translated, why);
-  if (!statement) return {};
+  const PreparedStatement statement = db.prepare(translated);
+  if (!statement) *why = statement.error_string();
   QStringList names;
-  for (int i = 0; i < sqlite3_column_count(statement.get()); ++i)
-    names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+  for (int i = 0; i < statement.column_count(); ++i) names << statement.column_name(i);
   return names;
 }
 
 // The insert of one statement's rows into the attached transfer file "t".
-QString local_insert(sqlite3* db, const ExportStatement& statement, const QString& select,
+QString local_insert(Connection& db, const ExportStatement& statement, const QString& select,
                      CopyBy copy_by, QString* why) {
-  const QString target = QStringLiteral("t.") + quote_identifier(statement.table);
+  const QString target = QStringLiteral("t.") + sql_identifier(statement.table);
   if (copy_by == CopyBy::Position) return "insert into " + target + ' ' + select;
   // By name: every target column the select also gives; the others stay empty.
   const QStringList source = result_columns(db, select, why);
   if (source.isEmpty()) return QString();
   QStringList shared;
   for (const TableColumn& column : table_columns(db, statement.table, QStringLiteral("t"))) {
-    if (source.contains(column.name, Qt::CaseInsensitive)) shared << quote_identifier(column.name);
+    if (source.contains(column.name, Qt::CaseInsensitive)) shared << sql_identifier(column.name);
   }
   const QString list = shared.join(',');
   return "insert into " + target + " (" + list + ") select " + list + " from (" + select + ')';
@@ -95,8 +93,10 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     *why = reader.error_string();
     return false;
   }
-  sqlite3* db = reader.handle();
-  if (!attach_file(db, work, QStringLiteral("t"), why)) return false;
+  if (!reader.attach(work, QStringLiteral("t"))) {
+    *why = reader.error_string();
+    return false;
+  }
   if (!reader.execute(QStringLiteral("BEGIN"))) {
     *why = reader.error_string();
     return false;
@@ -110,7 +110,7 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
         complete_statement(statement.select_prefix, statement.waybill_statement, range);
     QString failure;
     const QString insert =
-        local_insert(db, statement, select, export_copy_by(request.scope), &failure);
+        local_insert(reader, statement, select, export_copy_by(request.scope), &failure);
     int rows = 0;
     if (!insert.isNull() && reader.execute(insert, &rows)) {
       log->rows[statement.table] += rows;
@@ -125,7 +125,7 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     *why = reader.error_string();
     return false;
   }
-  reader.execute(QStringLiteral("DETACH DATABASE t"));
+  reader.detach(QStringLiteral("t"));
   return true;
 }
 
@@ -187,25 +187,22 @@ bool copy_remote(Session& session, const QString& work, const ExportRequest& req
 // rows copied into each table. Gives what disagrees; empty when everything does.
 QStringList verify_written(const QString& work, const std::map<QString, int>& expected) {
   QString why;
-  const SqliteHandlePtr handle = open_read_only(work, &why);
-  if (!handle) return {why};
-  sqlite3* db = handle->db();
-  const StatementPtr check = prepare_one(db, QStringLiteral("PRAGMA quick_check"), &why);
-  if (!check) return {why};
-  if (sqlite3_step(check.get()) != SQLITE_ROW ||
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) !=
-          QLatin1String("ok")) {
-    return {QStringLiteral("文件已损坏：") + handle->last_error()};
+  const std::unique_ptr<Connection> db = open_read_only(work, &why);
+  if (!db) return {why};
+  PreparedStatement check = db->prepare(QStringLiteral("PRAGMA quick_check"));
+  if (!check) return {check.error_string()};
+  if (!check.next() || check.text(0) != QLatin1String("ok")) {
+    return {QStringLiteral("文件已损坏：") +
+            (check.failed() ? check.error_string() : check.row_texts().join(' '))};
   }
   QStringList mismatches;
   for (const auto& [table, rows] : expected) {
-    const StatementPtr count =
-        prepare_one(db, "select count(*) from " + quote_identifier(table), &why);
-    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
-      mismatches << table + QStringLiteral("：") + (count ? handle->last_error() : why);
+    PreparedStatement count = db->prepare("select count(*) from " + sql_identifier(table));
+    if (!count.next()) {
+      mismatches << table + QStringLiteral("：") + count.error_string();
       continue;
     }
-    const int found = sqlite3_column_int(count.get(), 0);
+    const int found = int(count.integer(0));
     if (found != rows) {
       mismatches << QStringLiteral("%1：应有 %2 行，文件中 %3 行").arg(table).arg(rows).arg(found);
     }

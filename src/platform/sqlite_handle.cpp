@@ -83,10 +83,4 @@ StatementPtr prepare_one(sqlite3* db, const QString& sql, QString* error) {
   return statement;
 }
 
-QString quote_identifier(const QString& name) {
-  QString doubled = name;
-  doubled.replace('"', QStringLiteral("\"\""));
-  return '"' + doubled + '"';
-}
-
 }  // namespace vemo

@@ -65,7 +65,4 @@ using SqliteHandlePtr = std::shared_ptr<SqliteHandle>;
 // so that a value can never smuggle a second statement in.
 StatementPtr prepare_one(sqlite3* db, const QString& sql, QString* error);
 
-// "name" with every " doubled, for table and column names.
-QString quote_identifier(const QString& name);
-
 }  // namespace vemo

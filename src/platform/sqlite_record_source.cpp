@@ -5,6 +5,7 @@
 #include "platform/filter_criteria.h"
 #include "platform/log.h"
 #include "platform/sql_shape.h"
+#include "platform/sql_text.h"
 
 #include <sqlite3.h>
 
@@ -122,7 +123,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(SqliteHandleP
                                                                    const QString& table,
                                                                    QString* error) {
   std::unique_ptr<SqliteRecordSource> source(new SqliteRecordSource(handle, table));
-  const QString from = QStringLiteral(" FROM ") + quote_identifier(table);
+  const QString from = QStringLiteral(" FROM ") + sql_identifier(table);
   source->load_sql_ = QStringLiteral("SELECT rowid, *") + from;
   CachedStatement statement = handle->cached(source->load_sql_);
   if (statement) {
@@ -182,12 +183,12 @@ bool SqliteRecordSource::refresh(Record* record) {
     QStringList columns;
     for (int i = 0; i < int(fields_.size()); ++i) {
       if (fields_[i].origin.isEmpty()) continue;
-      columns << quote_identifier(fields_[i].origin);
+      columns << sql_identifier(fields_[i].origin);
       refresh_fields_.push_back(i);
     }
     if (columns.isEmpty()) return true;
     refresh_sql_ = QStringLiteral("SELECT ") + columns.join(',') + QStringLiteral(" FROM ") +
-                   quote_identifier(table_) + QStringLiteral(" WHERE rowid=?");
+                   sql_identifier(table_) + QStringLiteral(" WHERE rowid=?");
   }
   const std::vector<int>& indexes = refresh_fields_;
   const CachedStatement use = handle_->cached(refresh_sql_);
@@ -218,8 +219,8 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   QString& sql = update_sql_[columns];
   if (sql.isEmpty()) {
     QStringList sets;
-    for (const int index : columns) sets << quote_identifier(fields_[index].origin) + "=?";
-    sql = "UPDATE " + quote_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
+    for (const int index : columns) sets << sql_identifier(fields_[index].origin) + "=?";
+    sql = "UPDATE " + sql_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
   }
   const CachedStatement use = handle_->cached(sql);
   sqlite3_stmt* statement = use.get();
@@ -247,10 +248,10 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
   if (sql.isEmpty()) {
     QStringList names, marks;
     for (const int index : columns) {
-      names << quote_identifier(fields_[index].origin);
+      names << sql_identifier(fields_[index].origin);
       marks << QStringLiteral("?");
     }
-    sql = "INSERT INTO " + quote_identifier(table_) +
+    sql = "INSERT INTO " + sql_identifier(table_) +
           (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                            : " (" + names.join(',') + ") VALUES (" + marks.join(',') + ')');
   }
@@ -271,7 +272,7 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
 bool SqliteRecordSource::remove(const Record& record) {
   if (!writable()) return fail(QStringLiteral("read-only recordset"));
   const CachedStatement use = handle_->cached(
-      QStringLiteral("DELETE FROM ") + quote_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
+      QStringLiteral("DELETE FROM ") + sql_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
   sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);
