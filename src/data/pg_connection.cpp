@@ -150,6 +150,20 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
   return nullptr;
 }
 
+PgTransaction::PgTransaction(PgConnection& connection, PgExec begin) : connection_(connection) {
+  active_ = connection_.exec(QStringLiteral("begin"), {}, begin) != nullptr;
+}
+
+PgTransaction::~PgTransaction() {
+  if (active_) connection_.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
+}
+
+bool PgTransaction::commit() {
+  if (!active_) return false;
+  active_ = false;
+  return connection_.exec(QStringLiteral("commit"), {}, PgExec::InTransaction) != nullptr;
+}
+
 FieldType PgConnection::field_type(unsigned type_oid) const {
   switch (type_oid) {
     case kBool:

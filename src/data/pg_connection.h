@@ -87,4 +87,22 @@ class PgConnection {
   QHash<unsigned, QHash<int, QString>> column_names_;
 };
 
+// Writes on the server in one transaction: begins in the constructor, rolls back in the
+// destructor unless commit() was called.
+class PgTransaction {
+ public:
+  // begin: how the begin treats a dropped connection (nothing has been sent before it).
+  explicit PgTransaction(PgConnection& connection, PgExec begin = PgExec::Write);
+  ~PgTransaction();
+  PgTransaction(const PgTransaction&) = delete;
+  PgTransaction& operator=(const PgTransaction&) = delete;
+  bool active() const { return active_; }
+  // Ends the transaction either way; false (connection's error()) when the commit failed.
+  bool commit();
+
+ private:
+  PgConnection& connection_;
+  bool active_ = false;
+};
+
 }  // namespace vemo
