@@ -24,8 +24,7 @@ int run_serve(const Options& options, Io& io) {
     io.err << QStringLiteral("无法打开主数据库: ") << session.main_db_path << '\n';
     return 1;
   }
-  PgAddress address = pg_address(QStringLiteral("http://") + options.value(QStringLiteral("host")),
-                                 QStringLiteral("DSN=") + database);
+  PgAddress address = pg_address_of_names(options.value(QStringLiteral("host")), database);
   if (options.has(QStringLiteral("port"))) address.port = options.value(QStringLiteral("port"));
   address.user = options.value(QStringLiteral("db-user"));
   address.password = options.value(QStringLiteral("db-password"));

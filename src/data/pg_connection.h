@@ -30,8 +30,18 @@ struct PgAddress {
   QString password;
 };
 
-// "http://host[:port]" and "DSN=name" as the log-in sets them; "localhost" means the
-// local socket.
+// The connection texts of network mode, made from what the clerk typed at log-in:
+// rds_server "http://" + the computer name, rds_dsn "DSN=" + the data-source name.
+struct RdsConnectionText {
+  QString server;
+  QString dsn;
+};
+RdsConnectionText rds_connection_text(const QString& computer_name, const QString& dsn_name);
+
+// The server from the computer name ("host[:port]", "localhost" for the local socket, or a
+// socket folder) and the data-source name, as typed.
+PgAddress pg_address_of_names(const QString& computer_name, const QString& dsn_name);
+// The same from the connection texts rds_server and rds_dsn.
 PgAddress pg_address(const QString& rds_server, const QString& rds_dsn);
 
 struct PgResultDeleter {
