@@ -57,17 +57,7 @@ int PreparedStatement::parameter_count() const {
 }
 
 void PreparedStatement::bind(int index, const QVariant& value) {
-  if (!statement_) return;
-  if (value.isNull()) {
-    sqlite3_bind_null(statement_, index);
-  } else if (value.typeId() == QMetaType::Double) {
-    sqlite3_bind_double(statement_, index, value.toDouble());
-  } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-    sqlite3_bind_int64(statement_, index, value.toLongLong());
-  } else {
-    const QByteArray text = value.toString().toUtf8();
-    sqlite3_bind_text(statement_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-  }
+  if (statement_) bind_value(statement_, index, value);
 }
 
 void PreparedStatement::bind_column(int index, const PreparedStatement& row, int column) {

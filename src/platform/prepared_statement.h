@@ -32,8 +32,8 @@ class PreparedStatement {
   // Ready to run again from the start, with no values bound.
   void reset();
   int parameter_count() const;
-  // ?index (from 1): a null QVariant binds NULL, integers and doubles bind as numbers,
-  // everything else as text.
+  // ?index (from 1), as a field write stores the value: a null QVariant binds NULL, numbers
+  // bind as numbers, bytes as a blob, everything else as its text.
   void bind(int index, const QVariant& value);
   // ?index takes the value of column in row's current row exactly as stored: type and bytes.
   void bind_column(int index, const PreparedStatement& row, int column);

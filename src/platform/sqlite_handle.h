@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -64,5 +65,8 @@ using SqliteHandlePtr = std::shared_ptr<SqliteHandle>;
 // Prepares exactly one statement; text after it (other than blanks and ";") is refused,
 // so that a value can never smuggle a second statement in.
 StatementPtr prepare_one(sqlite3* db, const QString& sql, QString* error);
+
+// Binds ?index as a field write stores the value: NULL, a number, bytes, or its text.
+void bind_value(sqlite3_stmt* statement, int index, const QVariant& value);
 
 }  // namespace vemo

@@ -30,22 +30,6 @@ QVariant column_value(sqlite3_stmt* statement, int i) {
   }
 }
 
-void bind_value(sqlite3_stmt* statement, int index, const QVariant& value) {
-  if (value.isNull()) {
-    sqlite3_bind_null(statement, index);
-  } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-    sqlite3_bind_double(statement, index, value.toDouble());
-  } else if (is_number_value(value)) {
-    sqlite3_bind_int64(statement, index, value.toLongLong());
-  } else if (value.typeId() == QMetaType::QByteArray) {
-    const QByteArray bytes = value.toByteArray();
-    sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-  } else {
-    const QByteArray text = value_text(value).toUtf8();
-    sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-  }
-}
-
 // Column metadata of a prepared statement, from result column `first` on.
 std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, const QString& table) {
   std::vector<FieldInfo> fields;
