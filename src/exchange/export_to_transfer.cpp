@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace vemo {
 namespace {
 
@@ -25,31 +27,6 @@ const QString kWhere = QStringLiteral("export_to_transfer");
 struct CopyLog {
   std::map<QString, int> rows;
   QStringList failed;
-};
-
-// Holds the main database's write lock from before the rows are selected until the
-// exported rows are deleted, so that nothing can be deleted that was not exported.
-class WriteLock {
- public:
-  explicit WriteLock(Connection* connection) : connection_(connection) {
-    active_ = connection_ && connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
-  }
-  ~WriteLock() {
-    if (active_) connection_->execute(QStringLiteral("ROLLBACK"));
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool active() const { return active_; }
-  Connection& connection() { return *connection_; }
-  bool commit() {
-    if (!active_ || !connection_->execute(QStringLiteral("COMMIT"))) return false;
-    active_ = false;
-    return true;
-  }
-
- private:
-  Connection* connection_;
-  bool active_ = false;
 };
 
 void report_progress(Session& session, const ExchangeHooks& hooks, int step, int steps) {
@@ -97,7 +74,8 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     *why = reader.error_string();
     return false;
   }
-  if (!reader.execute(QStringLiteral("BEGIN"))) {
+  Transaction transaction(reader);
+  if (!transaction.active()) {
     *why = reader.error_string();
     return false;
   }
@@ -121,7 +99,7 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     log->failed << statement.table + QStringLiteral("（") + failure + QStringLiteral("）");
   }
   report_progress(session, hooks, steps, steps);
-  if (!reader.execute(QStringLiteral("COMMIT"))) {
+  if (!transaction.commit()) {
     *why = reader.error_string();
     return false;
   }
@@ -212,7 +190,7 @@ QStringList verify_written(const QString& work, const std::map<QString, int>& ex
 
 // The full export's deletes, each of which must remove exactly the rows exported from its
 // table; otherwise everything is rolled back.
-bool delete_exported(Session& session, WriteLock& lock, const ExportRange& range,
+bool delete_exported(Session& session, Transaction& lock, const ExportRange& range,
                      const std::map<QString, int>& exported, const ExchangeHooks& hooks,
                      QString* why) {
   const std::vector<ExportStatement>& statements = export_statements(ExportScope::All);
@@ -281,8 +259,12 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
   QString why;
   const QString template_path = session.station_folder + QStringLiteral("/outmdb_y.md");
   if (!copy_file_synced(template_path, work, &why)) return failed(why);
-  WriteLock lock(deleting ? session.main_conn.local.get() : nullptr);
-  if (deleting && !lock.active()) return failed(QStringLiteral("主数据库正被使用"));
+  // Held from before the rows are selected until the exported rows are deleted, so that
+  // nothing can be deleted that was not exported.
+  std::optional<Transaction> lock;
+  if (deleting && session.main_conn.local)
+    lock.emplace(*session.main_conn.local, WriteLockAt::Begin);
+  if (deleting && !(lock && lock->active())) return failed(QStringLiteral("主数据库正被使用"));
 
   CopyLog log;
   for (const ExportStatement& statement : export_statements(request.scope))
@@ -307,7 +289,7 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
                                                 nothing_deleted + "：" + log.failed.join("；"));
   }
   if (!deleting) return finish(ExportStatus::Exported, kExportDone);
-  if (!delete_exported(session, lock, *range, log.rows, hooks, &why)) {
+  if (!delete_exported(session, *lock, *range, log.rows, hooks, &why)) {
     return finish(ExportStatus::DeleteFailed,
                   QStringLiteral("数据已导出，但删除没有完成，主数据库中没有删除任何数据：") + why);
   }

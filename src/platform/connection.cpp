@@ -318,8 +318,9 @@ bool vacuum_into(const QString& source, const QString& destination, NewFileForm 
   return true;
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-  active_ = connection_.execute(QStringLiteral("BEGIN"));
+Transaction::Transaction(Connection& connection, WriteLockAt lock) : connection_(connection) {
+  active_ = connection_.execute(lock == WriteLockAt::Begin ? QStringLiteral("BEGIN IMMEDIATE")
+                                                           : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

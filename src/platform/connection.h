@@ -106,16 +106,21 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // form from its first byte on; source is only read.
 bool vacuum_into(const QString& source, const QString& destination, NewFileForm form, QString* why);
 
+// When a transaction takes the file's write lock: at its first write, or at once, so that
+// no other program can change what it reads before it writes.
+enum class WriteLockAt { FirstWrite, Begin };
+
 // Bulk work in one transaction: begins in the constructor, rolls back in the destructor
 // unless commit() succeeded.
 class Transaction {
  public:
-  explicit Transaction(Connection& connection);
+  explicit Transaction(Connection& connection, WriteLockAt lock = WriteLockAt::FirstWrite);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   bool active() const;
   bool commit();
+  Connection& connection() { return connection_; }
 
  private:
   Connection& connection_;
