@@ -313,7 +313,7 @@ int edit_only(const QString& folder) {
              QString::fromUtf8(raw.text("select ysth from yswtd1 where rowid = (select max(rowid) "
                                         "/ 2 from yswtd1)")));
   const QString cell = clerk.cell_of(QStringLiteral("yswtd2.js"));
-  Connection& main = *clerk.session.main_conn.jet;
+  Connection& main = *clerk.session.main_conn.local;
   const qint64 commits = main.commit_count();
   const qint64 prepares = main.prepare_count();
   constexpr int kEdits = 200;

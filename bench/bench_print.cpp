@@ -55,7 +55,7 @@ struct Station {
     log_in(session, input);
     session.set_conn = open_connection(session, session.set_db_path);
     // The report's detail block reaches 1,000 lines.
-    session.set_conn.jet->execute(
+    session.set_conn.local->execute(
         QStringLiteral("update %1 set mline=replace(mline, '404', '1004')")
             .arg(sql_identifier(kReport)));
     fill_waybill();

@@ -43,12 +43,10 @@ QString big_db_path() {
     db.open(p, vemo::OpenMode::CreateIfMissing);
     db.execute(kSchema);
     vemo::Transaction fill(db);
-    sqlite3_exec(
-        db.handle(),
+    db.execute_script(
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999999) "
         "insert into yswtd1 select printf('W%07d', i), date('2004-01-01', '+' || (i % 365) "
-        "|| ' days'), '成都', '昆明', i % 50, i * 0.5 from n",
-        nullptr, nullptr, nullptr);
+        "|| ' days'), '成都', '昆明', i % 50, i * 0.5 from n");
     fill.commit();
     db.execute("create index yswtd1_ysth on yswtd1 (ysth)");
     return p;
@@ -84,14 +82,15 @@ BENCHMARK(BM_OpenTableThenFilter)->UseManualTime()->Iterations(200)->Unit(benchm
 
 // Baseline: the same row through a freshly prepared raw SQLite statement.
 void BM_RawSqliteSelect(benchmark::State& state) {
-  vemo::Connection db;
-  db.open(big_db_path());
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(big_db_path()).constData(), &db, SQLITE_OPEN_READWRITE,
+                  vemo::scramble_vfs_name());
   int i = 0;
   for (auto _ : state) {
     const QByteArray key = "W" + padded((i++ * 7919) % kBigRows, 7).toUtf8();
     const auto start = Clock::now();
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db.handle(), "select rowid, * from yswtd1 where ysth = ? collate nocase", -1,
+    sqlite3_prepare_v2(db, "select rowid, * from yswtd1 where ysth = ? collate nocase", -1,
                        &statement, nullptr);
     sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
     int count = 0;
@@ -102,6 +101,7 @@ void BM_RawSqliteSelect(benchmark::State& state) {
     raw_select_ms.push_back(ms);
     state.SetIterationTime(ms / 1000);
   }
+  sqlite3_close(db);
 }
 BENCHMARK(BM_RawSqliteSelect)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 

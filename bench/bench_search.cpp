@@ -4,6 +4,7 @@
 #include "app/login.h"
 #include "data/connections.h"
 #include "platform/connection.h"
+#include "platform/prepared_statement.h"
 #include "platform/recordset.h"
 #include "reports/waybill_search.h"
 #include "station/station_builder.h"
@@ -11,8 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,12 +38,10 @@ bool build(const QString& folder, int waybills) {
   }
   Connection db;
   if (!db.open(folder + QStringLiteral("/澜川.mdb"))) return false;
-  sqlite3_exec(db.handle(), "pragma synchronous=off; begin", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db.handle(),
-                     "insert into yswtd1 (ysth,tyrq,fz,dz,fhdwmc,fhdwdh,fhdwsj,shdwmc,shdwdh,"
-                     "shdwsj,hjje) values (?,?,?,?,?,?,?,?,?,?,?)",
-                     -1, &insert, nullptr);
+  db.execute_script(QStringLiteral("pragma synchronous=off; begin"));
+  PreparedStatement insert = db.prepare(QStringLiteral(
+      "insert into yswtd1 (ysth,tyrq,fz,dz,fhdwmc,fhdwdh,fhdwsj,shdwmc,shdwdh,shdwsj,hjje) "
+      "values (?,?,?,?,?,?,?,?,?,?,?)"));
   const QDate first(2025, 1, 1);
   for (int i = 0; i < waybills; ++i) {
     const QDate day = first.addDays(i * 730LL / waybills);
@@ -60,16 +57,12 @@ bool build(const QString& folder, int waybills) {
         shipper_name(i * 11 + 3),
         phone(i * 19 + 2),
         phone(i * 23 + 3)};
-    for (int k = 0; k < values.size(); ++k) {
-      const QByteArray text = values[k].toUtf8();
-      sqlite3_bind_text(insert, k + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_bind_double(insert, 11, 100 + i % 5000);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
+    insert.reset();
+    for (int k = 0; k < values.size(); ++k) insert.bind(k + 1, values[k]);
+    insert.bind(11, double(100 + i % 5000));
+    insert.run();
   }
-  sqlite3_finalize(insert);
-  return sqlite3_exec(db.handle(), "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+  return db.execute_script(QStringLiteral("commit"));
 }
 
 double median_ms(const std::function<void()>& work, int runs = 7) {

@@ -5,6 +5,7 @@
 #include "data/compaction.h"
 #include "data/connections.h"
 #include "data/database_check.h"
+#include "data/pg_connection.h"
 #include "data/recovery.h"
 #include "data/scramble.h"
 #include "data/server_messages.h"
@@ -82,8 +83,9 @@ QString lookup_user_right(Session& session, const QString& user, const QString& 
 
 LoginOutcome log_in(Session& session, const LoginInput& input) {
   session.check3 = input.network_mode;
-  session.rds_server = QStringLiteral("http://") + input.computer_name;
-  session.rds_dsn = QStringLiteral("DSN=") + input.dsn_name;
+  const RdsConnectionText rds = rds_connection_text(input.computer_name, input.dsn_name);
+  session.rds_server = rds.server;
+  session.rds_dsn = rds.dsn;
   session.user_name = input.user_name;
   const bool pass_phrase = input.password.toLower() == kDeveloperPassPhrase;
   session.dev_marker = pass_phrase ? kDeveloperMarker : kNormalMarker;

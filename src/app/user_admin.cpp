@@ -120,8 +120,8 @@ void pull_users_from_service(Session& session) {
   auto service = rds_query(session, remote, kAllUsers);
   GridTable local = open_grid_table(session, kUserTable);
   // All users or none: a half-mirrored table could lock out whom it did not reach.
-  if (!local.connection.jet) return;
-  Transaction transaction(*local.connection.jet);
+  if (!local.connection.local) return;
+  Transaction transaction(*local.connection.local);
   if (mirror_rows(*service, *local.recordset, QStringLiteral("users from the data service")))
     transaction.commit();
 }
@@ -238,7 +238,7 @@ GridTable open_grid_table(Session& session, const QString& table) {
     grid.connection = session.set_conn;
     grid.recordset = open_table(session, grid.connection, table);
   } else {
-    grid.connection = open_jet_connection(session, session.main_db_path);
+    grid.connection = open_local_connection(session, session.main_db_path);
     grid.recordset = open_local_table(grid.connection, table);
   }
   return grid;

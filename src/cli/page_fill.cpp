@@ -47,7 +47,7 @@ bool databases_sound(const Session& session, Io& io) {
 int failures(const Session& session) {
   int count = 0;
   for (const DbConn* conn : {&session.main_conn, &session.set_conn}) {
-    if (conn->jet) count += conn->jet->failure_count();
+    if (conn->local) count += conn->local->failure_count();
   }
   return count;
 }

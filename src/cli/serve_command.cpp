@@ -20,12 +20,11 @@ int run_serve(const Options& options, Io& io) {
     io.err << QStringLiteral("只有管理员才能建立服务器数据库\n");
     return 1;
   }
-  if (!session.main_conn.jet || !session.main_conn.jet->is_open()) {
+  if (!session.main_conn.local || !session.main_conn.local->is_open()) {
     io.err << QStringLiteral("无法打开主数据库: ") << session.main_db_path << '\n';
     return 1;
   }
-  PgAddress address = pg_address(QStringLiteral("http://") + options.value(QStringLiteral("host")),
-                                 QStringLiteral("DSN=") + database);
+  PgAddress address = pg_address_of_names(options.value(QStringLiteral("host")), database);
   if (options.has(QStringLiteral("port"))) address.port = options.value(QStringLiteral("port"));
   address.user = options.value(QStringLiteral("db-user"));
   address.password = options.value(QStringLiteral("db-password"));
@@ -36,7 +35,7 @@ int run_serve(const Options& options, Io& io) {
   }
   ServeResult result;
   QString error;
-  if (!serve_main_database(*session.main_conn.jet, server, options.has(QStringLiteral("replace")),
+  if (!serve_main_database(*session.main_conn.local, server, options.has(QStringLiteral("replace")),
                            &result, &error)) {
     io.err << QStringLiteral("服务器数据库未建立（没有写入任何内容）: ") << error << '\n';
     return 1;

@@ -7,14 +7,8 @@
 #include "platform/fault_point.h"
 #include "platform/log.h"
 #include "platform/scramble_layout.h"
-#include "platform/scramble_vfs.h"
-#include "platform/sql_text.h"
-#include "platform/sqlite_handle.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,26 +28,6 @@ DbProblem settle(const QString& path, QString* why) {
   if (connection.open(path)) return DbProblem::None;
   *why = connection.error_string();
   return connection.problem();
-}
-
-bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,
-                 QString* why) {
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &raw,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, scramble_vfs_name());
-  SqliteHandle handle(raw);
-  if (rc != SQLITE_OK) {
-    *why = handle.last_error();
-    return false;
-  }
-  // The URI form lets the new file be written scrambled from its first byte on.
-  const QString sql =
-      QStringLiteral("VACUUM INTO ") + sql_quote(scramble_vfs_uri(destination, form));
-  if (sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    *why = handle.last_error();
-    return false;
-  }
-  return true;
 }
 
 // VACUUM INTO runs on a worker thread while this thread reports progress by the size the

@@ -22,20 +22,20 @@ std::unique_ptr<Recordset> closed_recordset(const QString& what, const QString& 
 }  // namespace
 
 DbConn open_connection(DataState& state, const QString& path) {
-  if (is_settings_path(path) || !state.network_mode()) return open_jet_connection(state, path);
+  if (is_settings_path(path) || !state.network_mode()) return open_local_connection(state, path);
   return open_rds_factory(state, path);
 }
 
-DbConn open_jet_connection(DataState& state, const QString& path) {
+DbConn open_local_connection(DataState& state, const QString& path) {
   // The scrambling file layer reads either form, so the file is opened as it lies and only
   // a file in the wrong form is rewritten, under the database's exclusive lock.
   DbConn conn;
-  conn.jet = std::make_shared<Connection>();
-  if (!conn.jet->open(path)) {
-    log_skip(kWhere, QStringLiteral("open ") + path, conn.jet->error_string());
+  conn.local = std::make_shared<Connection>();
+  if (!conn.local->open(path)) {
+    log_skip(kWhere, QStringLiteral("open ") + path, conn.local->error_string());
     return conn;
   }
-  sync_connection_form(state.dev_marker, *conn.jet);
+  sync_connection_form(state.dev_marker, *conn.local);
   return conn;
 }
 
@@ -46,16 +46,16 @@ DbConn open_rds_factory(DataState& state, const QString&) {
 }
 
 std::unique_ptr<Recordset> open_local_query(DbConn& conn, const QString& sql) {
-  if (!conn.jet) return closed_recordset(sql, QStringLiteral("no local connection"));
-  auto rs = conn.jet->open_recordset(sql);
-  if (!rs->IsOpen()) log_skip(kWhere, sql, conn.jet->error_string());
+  if (!conn.local) return closed_recordset(sql, QStringLiteral("no local connection"));
+  auto rs = conn.local->open_recordset(sql);
+  if (!rs->IsOpen()) log_skip(kWhere, sql, conn.local->error_string());
   return rs;
 }
 
 std::unique_ptr<Recordset> open_local_table(DbConn& conn, const QString& table) {
-  if (!conn.jet) return closed_recordset(table, QStringLiteral("no local connection"));
-  auto rs = conn.jet->open_table_recordset(table);
-  if (!rs->IsOpen()) log_skip(kWhere, QStringLiteral("table ") + table, conn.jet->error_string());
+  if (!conn.local) return closed_recordset(table, QStringLiteral("no local connection"));
+  auto rs = conn.local->open_table_recordset(table);
+  if (!rs->IsOpen()) log_skip(kWhere, QStringLiteral("table ") + table, conn.local->error_string());
   return rs;
 }
 
@@ -104,17 +104,17 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql) {
     case Route::Given:
       break;
   }
-  if (!target->jet || !target->jet->execute(sql)) {
+  if (!target->local || !target->local->execute(sql)) {
     log_skip(kWhere, sql,
-             target->jet ? target->jet->error_string() : QStringLiteral("no connection"));
+             target->local ? target->local->error_string() : QStringLiteral("no connection"));
     return false;
   }
   return true;
 }
 
 ActionTransaction::ActionTransaction(DataState& state) {
-  if (state.network_mode() || !state.main_conn.jet || !state.main_conn.jet->is_open()) return;
-  connection_ = state.main_conn.jet;
+  if (state.network_mode() || !state.main_conn.local || !state.main_conn.local->is_open()) return;
+  connection_ = state.main_conn.local;
   resume();
 }
 

@@ -15,7 +15,7 @@ namespace vemo {
 DbConn open_connection(DataState& state, const QString& path);
 // A local connection, with the file brought to plain form for the open and back to its
 // mode's form afterwards (outside developer mode).
-DbConn open_jet_connection(DataState& state, const QString& path);
+DbConn open_local_connection(DataState& state, const QString& path);
 DbConn open_rds_factory(DataState& state, const QString& path);
 
 // Routed opens. Never null; a failed open gives a closed recordset with no rows.

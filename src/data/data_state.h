@@ -20,11 +20,11 @@ inline const QString kNormalMarker = QStringLiteral("vkrx");
 // A connection as callers hold it: a local database file, or in network mode the
 // remote data factory that stands for the main database.
 struct DbConn {
-  ConnectionPtr jet;
+  ConnectionPtr local;
   std::shared_ptr<RdsFactory> factory;
 
   bool is_remote() const { return factory != nullptr; }
-  bool is_open() const { return is_remote() || (jet && jet->is_open()); }
+  bool is_open() const { return is_remote() || (local && local->is_open()); }
 };
 
 struct DataState {

@@ -1,20 +1,17 @@
 // Database file checks over a read-only SQLite connection.
 #include "data/database_check.h"
 
-#include "platform/scramble_vfs.h"
-#include "platform/sqlite_handle.h"
+#include "platform/prepared_statement.h"
+#include "platform/sql_text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sqlite3.h>
+#include <optional>
 
 namespace vemo {
 namespace {
-
-constexpr int kCheckBusyTimeoutMs = 5000;
 
 DatabaseCheck failed(DbProblem problem, const QString& detail) {
   DatabaseCheck check;
@@ -23,23 +20,13 @@ DatabaseCheck failed(DbProblem problem, const QString& detail) {
   return check;
 }
 
-// Runs a query and gives its first column of every row; false on failure with *rc set.
-bool column_values(sqlite3* db, const QString& sql, QStringList* values, int* rc) {
-  QString why;
-  StatementPtr statement = prepare_one(db, sql, &why);
-  if (!statement) {
-    *rc = sqlite3_extended_errcode(db);
-    return false;
-  }
-  while ((*rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    *values << QString::fromUtf8(
-        reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
-  }
-  if (*rc != SQLITE_DONE) {
-    *rc = sqlite3_extended_errcode(db);
-    return false;
-  }
-  return true;
+// Runs a query and gives its first column of every row; on failure, the failed check.
+std::optional<DatabaseCheck> column_values(Connection& db, const QString& sql, QStringList* values,
+                                           const QString& context = {}) {
+  PreparedStatement statement = db.prepare(sql);
+  while (statement.next()) *values << statement.text(0);
+  if (!statement.failed()) return std::nullopt;
+  return failed(statement.problem(), context + statement.error_string());
 }
 
 }  // namespace
@@ -51,38 +38,34 @@ DatabaseCheck check_database_file(const QString& path, CheckDepth depth) {
   if (info.size() == 0) return failed(DbProblem::Damaged, QStringLiteral("empty file"));
   if (!info.isReadable()) return failed(DbProblem::Unreadable, QStringLiteral("no right to read"));
 
-  sqlite3* raw = nullptr;
-  const int open_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                      SQLITE_OPEN_READONLY, scramble_vfs_name());
-  SqliteHandle handle(raw);
-  if (open_rc != SQLITE_OK) return failed(db_problem_of(open_rc, path), handle.last_error());
-  sqlite3_busy_timeout(raw, kCheckBusyTimeoutMs);
+  Connection db;
+  if (!db.open(path, OpenMode::ReadOnly)) return failed(db.problem(), db.error_string());
 
-  int rc = SQLITE_OK;
   QStringList tables;
-  if (!column_values(raw,
-                     QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name "
-                                    "NOT LIKE 'sqlite_%' ORDER BY name"),
-                     &tables, &rc)) {
-    return failed(db_problem_of(rc, path), handle.last_error());
+  if (auto failure = column_values(db,
+                                   QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                                  "type='table' AND name NOT LIKE 'sqlite_%' "
+                                                  "ORDER BY name"),
+                                   &tables)) {
+    return *failure;
   }
   if (tables.isEmpty()) return failed(DbProblem::Damaged, QStringLiteral("holds no table"));
 
   DatabaseCheck check;
   if (depth == CheckDepth::Open) return check;
   QStringList verdict;
-  if (!column_values(raw, QStringLiteral("PRAGMA integrity_check"), &verdict, &rc)) {
-    return failed(db_problem_of(rc, path), handle.last_error());
-  }
+  if (auto failure = column_values(db, QStringLiteral("PRAGMA integrity_check"), &verdict))
+    return *failure;
   if (verdict != QStringList{QStringLiteral("ok")}) {
     return failed(DbProblem::Damaged, verdict.mid(0, 5).join(QStringLiteral("; ")));
   }
   if (depth == CheckDepth::Integrity) return check;
   for (const QString& table : tables) {
     QStringList count;
-    if (!column_values(raw, QStringLiteral("SELECT count(*) FROM ") + quote_identifier(table),
-                       &count, &rc)) {
-      return failed(db_problem_of(rc, path), table + QStringLiteral(": ") + handle.last_error());
+    if (auto failure =
+            column_values(db, QStringLiteral("SELECT count(*) FROM ") + sql_identifier(table),
+                          &count, table + QStringLiteral(": "))) {
+      return *failure;
     }
     check.rows.insert(table, count.value(0).toLongLong());
   }

@@ -3,9 +3,7 @@
 #include "data/migrations.h"
 
 #include "platform/log.h"
-#include "platform/sqlite_handle.h"
-
-#include <sqlite3.h>
+#include "platform/prepared_statement.h"
 
 #include <vector>
 
@@ -24,22 +22,10 @@ struct Migration {
 
 // Each value row of a query, columns joined with " / ".
 bool query_rows(Connection& db, const QString& sql, QStringList* rows, QString* why) {
-  StatementPtr statement = prepare_one(db.handle(), sql, why);
-  if (!statement) return false;
-  int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    QStringList columns;
-    for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
-      columns << QString::fromUtf8(
-          reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i)));
-    }
-    *rows << columns.join(QStringLiteral(" / "));
-  }
-  if (rc != SQLITE_DONE) {
-    *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
-    return false;
-  }
-  return true;
+  PreparedStatement statement = db.prepare(sql);
+  while (statement.next()) *rows << statement.row_texts().join(QStringLiteral(" / "));
+  if (statement.failed()) *why = statement.error_string();
+  return !statement.failed();
 }
 
 bool table_exists(Connection& db, const QString& table) {
@@ -84,9 +70,8 @@ bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
     const QString sql = QStringLiteral("DROP INDEX IF EXISTS %1; CREATE UNIQUE INDEX %1 ON %2 (%3)")
                             .arg(QString::fromLatin1(key.index), QString::fromLatin1(key.table),
                                  QString::fromLatin1(key.columns));
-    if (sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-      *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    if (!db.execute_script(sql)) {
+      *why = db.error_string();
       return false;
     }
   }
@@ -120,10 +105,8 @@ const std::vector<Migration>& migrations_of(StationDb which) {
 }
 
 bool set_version(Connection& db, int version, QString* why) {
-  const QByteArray sql = QByteArray("PRAGMA user_version = ") + QByteArray::number(version);
-  if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-    return true;
-  *why = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+  if (db.execute_script(QStringLiteral("PRAGMA user_version = %1").arg(version))) return true;
+  *why = db.error_string();
   return false;
 }
 

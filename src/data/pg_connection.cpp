@@ -36,15 +36,27 @@ void log_notice(void*, const char* message) {
   log_debug(kWhere, QString::fromUtf8(message).trimmed());
 }
 
+const QString kServerPrefix = QStringLiteral("http://");
+const QString kDsnPrefix = QStringLiteral("DSN=");
+
 QString strip_prefix(const QString& text, const QString& prefix) {
   return text.startsWith(prefix, Qt::CaseInsensitive) ? text.mid(prefix.size()) : text;
 }
 
 }  // namespace
 
+RdsConnectionText rds_connection_text(const QString& computer_name, const QString& dsn_name) {
+  return {kServerPrefix + computer_name, kDsnPrefix + dsn_name};
+}
+
 PgAddress pg_address(const QString& rds_server, const QString& rds_dsn) {
+  return pg_address_of_names(strip_prefix(rds_server.trimmed(), kServerPrefix),
+                             strip_prefix(rds_dsn.trimmed(), kDsnPrefix));
+}
+
+PgAddress pg_address_of_names(const QString& computer_name, const QString& dsn_name) {
   PgAddress address;
-  QString host = strip_prefix(rds_server.trimmed(), QStringLiteral("http://")).trimmed();
+  QString host = computer_name.trimmed();
   if (!host.startsWith('/')) {
     const int colon = int(host.lastIndexOf(':'));
     if (colon > 0 && host.indexOf(':') == colon) {  // host:port, not an IPv6 address
@@ -54,7 +66,7 @@ PgAddress pg_address(const QString& rds_server, const QString& rds_dsn) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) host.clear();
   }
   address.host = host;
-  address.name = strip_prefix(rds_dsn.trimmed(), QStringLiteral("DSN=")).trimmed();
+  address.name = dsn_name.trimmed();
   return address;
 }
 
@@ -148,6 +160,20 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
   log_skip(kWhere, sql, error_);
   return nullptr;
+}
+
+PgTransaction::PgTransaction(PgConnection& connection, PgExec begin) : connection_(connection) {
+  active_ = connection_.exec(QStringLiteral("begin"), {}, begin) != nullptr;
+}
+
+PgTransaction::~PgTransaction() {
+  if (active_) connection_.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
+}
+
+bool PgTransaction::commit() {
+  if (!active_) return false;
+  active_ = false;
+  return connection_.exec(QStringLiteral("commit"), {}, PgExec::InTransaction) != nullptr;
 }
 
 FieldType PgConnection::field_type(unsigned type_oid) const {

@@ -30,8 +30,18 @@ struct PgAddress {
   QString password;
 };
 
-// "http://host[:port]" and "DSN=name" as the log-in sets them; "localhost" means the
-// local socket.
+// The connection texts of network mode, made from what the clerk typed at log-in:
+// rds_server "http://" + the computer name, rds_dsn "DSN=" + the data-source name.
+struct RdsConnectionText {
+  QString server;
+  QString dsn;
+};
+RdsConnectionText rds_connection_text(const QString& computer_name, const QString& dsn_name);
+
+// The server from the computer name ("host[:port]", "localhost" for the local socket, or a
+// socket folder) and the data-source name, as typed.
+PgAddress pg_address_of_names(const QString& computer_name, const QString& dsn_name);
+// The same from the connection texts rds_server and rds_dsn.
 PgAddress pg_address(const QString& rds_server, const QString& rds_dsn);
 
 struct PgResultDeleter {
@@ -85,6 +95,24 @@ class PgConnection {
   int outages_ = 0;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;
+};
+
+// Writes on the server in one transaction: begins in the constructor, rolls back in the
+// destructor unless commit() was called.
+class PgTransaction {
+ public:
+  // begin: how the begin treats a dropped connection (nothing has been sent before it).
+  explicit PgTransaction(PgConnection& connection, PgExec begin = PgExec::Write);
+  ~PgTransaction();
+  PgTransaction(const PgTransaction&) = delete;
+  PgTransaction& operator=(const PgTransaction&) = delete;
+  bool active() const { return active_; }
+  // Ends the transaction either way; false (connection's error()) when the commit failed.
+  bool commit();
+
+ private:
+  PgConnection& connection_;
+  bool active_ = false;
 };
 
 }  // namespace vemo

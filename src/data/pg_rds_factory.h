@@ -17,7 +17,7 @@ namespace vemo {
 // kServerChangeCounter that lets a write see whether another station changed the row.
 class PgRdsFactory final : public RdsFactory {
  public:
-  // server: "http://" + computer name, as the log-in sets rds_server.
+  // server: the connection text rds_server (see rds_connection_text()).
   explicit PgRdsFactory(const QString& server, QString user = {}, QString password = {});
 
   // Selects give an editable recordset (one table, keyed) or a read-only one; other

@@ -290,21 +290,14 @@ bool PgRecordSource::submit(PgConnection& connection) {
     return false;
   };
   // Nothing has been sent yet: a connection lost since the last statement is reopened.
-  if (!connection.exec(QStringLiteral("begin"), {}, PgExec::Read)) {
-    return give_up(connection.error());
-  }
+  PgTransaction transaction(connection, PgExec::Read);
+  if (!transaction.active()) return give_up(connection.error());
   QHash<qint64, qint64> assigned = assigned_;
   QHash<qint64, qint64> counts;  // change counts this submit leaves
   for (const Change& change : pending_) {
-    if (!write(connection, change, &assigned, &counts)) {
-      const QString why = error_;
-      connection.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
-      return give_up(why);
-    }
+    if (!write(connection, change, &assigned, &counts)) return give_up(error_);
   }
-  if (!connection.exec(QStringLiteral("commit"), {}, PgExec::InTransaction)) {
-    return give_up(connection.error());
-  }
+  if (!transaction.commit()) return give_up(connection.error());
   assigned_ = std::move(assigned);
   pending_.clear();
   // The rows now stand as this session wrote them.

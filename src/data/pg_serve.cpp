@@ -80,9 +80,8 @@ QString column_ddl(const QString& definition, bool* primary) {
   return server_name(m.captured(1)) + ' ' + server_type;
 }
 
-bool fail(PgConnection& server, QString* error, const QString& why) {
+bool fail(QString* error, const QString& why) {
   *error = why;
-  server.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
   return false;
 }
 
@@ -201,13 +200,11 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
     *error = local.error_string();
     return false;
   }
-  if (!server.exec(QStringLiteral("begin"))) {
-    *error = server.error();
-    return false;
-  }
+  PgTransaction transaction(server);
+  if (!transaction.active()) return fail(error, server.error());
   if (!server.exec(QStringLiteral("create extension if not exists citext"), {},
                    PgExec::InTransaction)) {
-    return fail(server, error, server.error());
+    return fail(error, server.error());
   }
   // Every update of a row raises its change counter, whoever writes it.
   if (!server.exec(QStringLiteral("create or replace function vemo_count_change() returns trigger "
@@ -216,7 +213,7 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
                        sql_identifier(kServerChangeCounter) +
                        QStringLiteral(" + 1; return new; end $$"),
                    {}, PgExec::InTransaction)) {
-    return fail(server, error, server.error());
+    return fail(error, server.error());
   }
   // Tables come first ("table" sorts after "index" descending), then their indexes.
   for (schema->MoveFirst(); !schema->Eof(); schema->MoveNext()) {
@@ -225,28 +222,28 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
     if (schema->Text(QStringLiteral("type")) == QLatin1String("table")) {
       if (replace && !server.exec("drop table if exists " + server_name(name) + " cascade", {},
                                   PgExec::InTransaction)) {
-        return fail(server, error, server.error());
+        return fail(error, server.error());
       }
       ddl = server_table_ddl(ddl);
-      if (ddl.isEmpty()) return fail(server, error, QStringLiteral("无法转换表: ") + name);
+      if (ddl.isEmpty()) return fail(error, QStringLiteral("无法转换表: ") + name);
       ++result->tables;
     } else if (schema->Text(QStringLiteral("type")) != QLatin1String("index")) {
       continue;
     }
     if (!server.exec(ddl, {}, PgExec::InTransaction)) {
-      return fail(server, error, name + ": " + server.error());
+      return fail(error, name + ": " + server.error());
     }
     if (schema->Text(QStringLiteral("type")) != QLatin1String("table")) continue;
     if (!server.exec("create trigger vemo_count_change before update on " + server_name(name) +
                          " for each row when (old is distinct from new) execute function "
                          "vemo_count_change()",
                      {}, PgExec::InTransaction)) {
-      return fail(server, error, name + ": " + server.error());
+      return fail(error, name + ": " + server.error());
     }
-    if (!copy_rows(local, server, name, &result->rows, error)) return fail(server, error, *error);
+    if (!copy_rows(local, server, name, &result->rows, error)) return fail(error, *error);
   }
   if (!make_unique_keys(server, error)) {
-    return fail(server, error, error->isEmpty() ? server.error() : *error);
+    return fail(error, error->isEmpty() ? server.error() : *error);
   }
   // Identity columns continue after the copied keys.
   auto keys = local.open_recordset(QStringLiteral("select name from sqlite_sequence"));
@@ -256,22 +253,18 @@ bool serve_main_database(Connection& local, PgConnection& server, bool replace, 
         QStringLiteral("select attname from pg_attribute where attrelid = $1::regclass and "
                        "attidentity = 'd'"),
         {table}, PgExec::InTransaction);
-    if (!columns) return fail(server, error, server.error());
+    if (!columns) return fail(error, server.error());
     for (int row = 0; row < PQntuples(columns.get()); ++row) {
       const QString column = sql_identifier(QString::fromUtf8(PQgetvalue(columns.get(), row, 0)));
       if (!server.exec("select setval(pg_get_serial_sequence($1, $2), coalesce(max(" + column +
                            "), 0) + 1, false) from " + table,
                        {table, QString::fromUtf8(PQgetvalue(columns.get(), row, 0))},
                        PgExec::InTransaction)) {
-        return fail(server, error, server.error());
+        return fail(error, server.error());
       }
     }
   }
-  if (!server.exec(QStringLiteral("commit"), {}, PgExec::InTransaction)) {
-    *error = server.error();
-    return false;
-  }
-  return true;
+  return transaction.commit() || fail(error, server.error());
 }
 
 }  // namespace vemo

@@ -41,10 +41,9 @@ ScrambleSync sync_connection_form(const QString& marker, Connection& connection)
   const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
   if (form == FileForm::Short || form == wanted) return ScrambleSync::Unchanged;
   if (form == FileForm::Unknown) return leave_unknown(wanted, path);
-  QString why;
   bool rewritten = false;
-  if (!rewrite_file_form(connection.handle(), wanted, &rewritten, &why)) {
-    log_skip("sync_file_scramble", path, why);
+  if (!connection.rewrite_file_form(wanted, &rewritten)) {
+    log_skip("sync_file_scramble", path, connection.error_string());
     return ScrambleSync::Skipped;
   }
   if (!rewritten) return ScrambleSync::Unchanged;

@@ -16,8 +16,8 @@ std::optional<PageCache::Source> cache_source(Session& session, DbConn& conn, co
     case Route::Given:
       break;
   }
-  if (!from->jet || from->factory || !from->jet->is_open()) return std::nullopt;
-  return PageCache::Source{from->jet.get(), from->jet->change_stamp()};
+  if (!from->local || from->factory || !from->local->is_open()) return std::nullopt;
+  return PageCache::Source{from->local.get(), from->local->change_stamp()};
 }
 
 PageCache& page_cache(Session& session) {

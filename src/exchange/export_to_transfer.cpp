@@ -10,12 +10,13 @@
 #include "exchange/transfer_file.h"
 #include "platform/durable_file.h"
 #include "platform/log.h"
+#include "platform/prepared_statement.h"
 #include "platform/sql_dialect.h"
-#include "platform/sqlite_handle.h"
+#include "platform/sql_text.h"
 
 #include <QFile>
 
-#include <sqlite3.h>
+#include <optional>
 
 namespace vemo {
 namespace {
@@ -28,59 +29,33 @@ struct CopyLog {
   QStringList failed;
 };
 
-// Holds the main database's write lock from before the rows are selected until the
-// exported rows are deleted, so that nothing can be deleted that was not exported.
-class WriteLock {
- public:
-  explicit WriteLock(Connection* connection) : connection_(connection) {
-    active_ = connection_ && connection_->execute(QStringLiteral("BEGIN IMMEDIATE"));
-  }
-  ~WriteLock() {
-    if (active_) connection_->execute(QStringLiteral("ROLLBACK"));
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool active() const { return active_; }
-  Connection& connection() { return *connection_; }
-  bool commit() {
-    if (!active_ || !connection_->execute(QStringLiteral("COMMIT"))) return false;
-    active_ = false;
-    return true;
-  }
-
- private:
-  Connection* connection_;
-  bool active_ = false;
-};
-
 void report_progress(Session& session, const ExchangeHooks& hooks, int step, int steps) {
   if (hooks.progress) hooks.progress(steps > 0 ? step * 100 / steps : 100);
   session.pump();
 }
 
 // Names of the columns a select gives, in order.
-QStringList result_columns(sqlite3* db, const QString& select, QString* why) {
+QStringList result_columns(Connection& db, const QString& select, QString* why) {
   const QString translated = translate_sql(select, why);
   if (translated.isNull()) return {};
-  const StatementPtr statement = prepare_one(db, translated, why);
-  if (!statement) return {};
+  const PreparedStatement statement = db.prepare(translated);
+  if (!statement) *why = statement.error_string();
   QStringList names;
-  for (int i = 0; i < sqlite3_column_count(statement.get()); ++i)
-    names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+  for (int i = 0; i < statement.column_count(); ++i) names << statement.column_name(i);
   return names;
 }
 
 // The insert of one statement's rows into the attached transfer file "t".
-QString local_insert(sqlite3* db, const ExportStatement& statement, const QString& select,
+QString local_insert(Connection& db, const ExportStatement& statement, const QString& select,
                      CopyBy copy_by, QString* why) {
-  const QString target = QStringLiteral("t.") + quote_identifier(statement.table);
+  const QString target = QStringLiteral("t.") + sql_identifier(statement.table);
   if (copy_by == CopyBy::Position) return "insert into " + target + ' ' + select;
   // By name: every target column the select also gives; the others stay empty.
   const QStringList source = result_columns(db, select, why);
   if (source.isEmpty()) return QString();
   QStringList shared;
   for (const TableColumn& column : table_columns(db, statement.table, QStringLiteral("t"))) {
-    if (source.contains(column.name, Qt::CaseInsensitive)) shared << quote_identifier(column.name);
+    if (source.contains(column.name, Qt::CaseInsensitive)) shared << sql_identifier(column.name);
   }
   const QString list = shared.join(',');
   return "insert into " + target + " (" + list + ") select " + list + " from (" + select + ')';
@@ -95,9 +70,12 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     *why = reader.error_string();
     return false;
   }
-  sqlite3* db = reader.handle();
-  if (!attach_file(db, work, QStringLiteral("t"), why)) return false;
-  if (!reader.execute(QStringLiteral("BEGIN"))) {
+  if (!reader.attach(work, QStringLiteral("t"))) {
+    *why = reader.error_string();
+    return false;
+  }
+  Transaction transaction(reader);
+  if (!transaction.active()) {
     *why = reader.error_string();
     return false;
   }
@@ -110,7 +88,7 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
         complete_statement(statement.select_prefix, statement.waybill_statement, range);
     QString failure;
     const QString insert =
-        local_insert(db, statement, select, export_copy_by(request.scope), &failure);
+        local_insert(reader, statement, select, export_copy_by(request.scope), &failure);
     int rows = 0;
     if (!insert.isNull() && reader.execute(insert, &rows)) {
       log->rows[statement.table] += rows;
@@ -121,11 +99,11 @@ bool copy_local(Session& session, const QString& work, const ExportRequest& requ
     log->failed << statement.table + QStringLiteral("（") + failure + QStringLiteral("）");
   }
   report_progress(session, hooks, steps, steps);
-  if (!reader.execute(QStringLiteral("COMMIT"))) {
+  if (!transaction.commit()) {
     *why = reader.error_string();
     return false;
   }
-  reader.execute(QStringLiteral("DETACH DATABASE t"));
+  reader.detach(QStringLiteral("t"));
   return true;
 }
 
@@ -187,25 +165,22 @@ bool copy_remote(Session& session, const QString& work, const ExportRequest& req
 // rows copied into each table. Gives what disagrees; empty when everything does.
 QStringList verify_written(const QString& work, const std::map<QString, int>& expected) {
   QString why;
-  const SqliteHandlePtr handle = open_read_only(work, &why);
-  if (!handle) return {why};
-  sqlite3* db = handle->db();
-  const StatementPtr check = prepare_one(db, QStringLiteral("PRAGMA quick_check"), &why);
-  if (!check) return {why};
-  if (sqlite3_step(check.get()) != SQLITE_ROW ||
-      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) !=
-          QLatin1String("ok")) {
-    return {QStringLiteral("文件已损坏：") + handle->last_error()};
+  const std::unique_ptr<Connection> db = open_read_only(work, &why);
+  if (!db) return {why};
+  PreparedStatement check = db->prepare(QStringLiteral("PRAGMA quick_check"));
+  if (!check) return {check.error_string()};
+  if (!check.next() || check.text(0) != QLatin1String("ok")) {
+    return {QStringLiteral("文件已损坏：") +
+            (check.failed() ? check.error_string() : check.row_texts().join(' '))};
   }
   QStringList mismatches;
   for (const auto& [table, rows] : expected) {
-    const StatementPtr count =
-        prepare_one(db, "select count(*) from " + quote_identifier(table), &why);
-    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
-      mismatches << table + QStringLiteral("：") + (count ? handle->last_error() : why);
+    PreparedStatement count = db->prepare("select count(*) from " + sql_identifier(table));
+    if (!count.next()) {
+      mismatches << table + QStringLiteral("：") + count.error_string();
       continue;
     }
-    const int found = sqlite3_column_int(count.get(), 0);
+    const int found = int(count.integer(0));
     if (found != rows) {
       mismatches << QStringLiteral("%1：应有 %2 行，文件中 %3 行").arg(table).arg(rows).arg(found);
     }
@@ -215,7 +190,7 @@ QStringList verify_written(const QString& work, const std::map<QString, int>& ex
 
 // The full export's deletes, each of which must remove exactly the rows exported from its
 // table; otherwise everything is rolled back.
-bool delete_exported(Session& session, WriteLock& lock, const ExportRange& range,
+bool delete_exported(Session& session, Transaction& lock, const ExportRange& range,
                      const std::map<QString, int>& exported, const ExchangeHooks& hooks,
                      QString* why) {
   const std::vector<ExportStatement>& statements = export_statements(ExportScope::All);
@@ -284,8 +259,12 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
   QString why;
   const QString template_path = session.station_folder + QStringLiteral("/outmdb_y.md");
   if (!copy_file_synced(template_path, work, &why)) return failed(why);
-  WriteLock lock(deleting ? session.main_conn.jet.get() : nullptr);
-  if (deleting && !lock.active()) return failed(QStringLiteral("主数据库正被使用"));
+  // Held from before the rows are selected until the exported rows are deleted, so that
+  // nothing can be deleted that was not exported.
+  std::optional<Transaction> lock;
+  if (deleting && session.main_conn.local)
+    lock.emplace(*session.main_conn.local, WriteLockAt::Begin);
+  if (deleting && !(lock && lock->active())) return failed(QStringLiteral("主数据库正被使用"));
 
   CopyLog log;
   for (const ExportStatement& statement : export_statements(request.scope))
@@ -310,7 +289,7 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
                                                 nothing_deleted + "：" + log.failed.join("；"));
   }
   if (!deleting) return finish(ExportStatus::Exported, kExportDone);
-  if (!delete_exported(session, lock, *range, log.rows, hooks, &why)) {
+  if (!delete_exported(session, *lock, *range, log.rows, hooks, &why)) {
     return finish(ExportStatus::DeleteFailed,
                   QStringLiteral("数据已导出，但删除没有完成，主数据库中没有删除任何数据：") + why);
   }

@@ -7,9 +7,6 @@
 #include "exchange/table_import.h"
 #include "exchange/transfer_file.h"
 #include "platform/log.h"
-#include "platform/sqlite_handle.h"
-
-#include <sqlite3.h>
 
 namespace vemo {
 namespace {
@@ -44,12 +41,11 @@ class LargerCache {
 class AttachedTransfer {
  public:
   AttachedTransfer(Connection& main, const QString& file) : main_(main) {
-    QString why;
-    attached_ = attach_file(main_.handle(), file, kTransferSchema, &why);
-    if (!attached_) log_skip(kWhere, "attach " + file, why);
+    attached_ = main_.attach(file, kTransferSchema);
+    if (!attached_) log_skip(kWhere, "attach " + file, main_.error_string());
   }
   ~AttachedTransfer() {
-    if (attached_) main_.execute("DETACH DATABASE " + quote_identifier(kTransferSchema));
+    if (attached_) main_.detach(kTransferSchema);
   }
   AttachedTransfer(const AttachedTransfer&) = delete;
   AttachedTransfer& operator=(const AttachedTransfer&) = delete;
@@ -60,14 +56,14 @@ class AttachedTransfer {
   bool attached_ = false;
 };
 
-bool import_local(Session& session, sqlite3* transfer, const QString& file, bool renumber,
+bool import_local(Session& session, Connection& transfer, const QString& file, bool renumber,
                   const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
                   QString* why) {
-  if (!session.main_conn.jet || !session.main_conn.jet->is_open()) {
+  if (!session.main_conn.local || !session.main_conn.local->is_open()) {
     *why = QStringLiteral("主数据库没有打开");
     return false;
   }
-  Connection& main = *session.main_conn.jet;
+  Connection& main = *session.main_conn.local;
   const LargerCache cache(main);
   const AttachedTransfer attached(main, file);
   Transaction transaction(main);
@@ -79,7 +75,7 @@ bool import_local(Session& session, sqlite3* transfer, const QString& file, bool
   for (int i = 0; i < tables.size(); ++i) {
     if (hooks.progress) hooks.progress(i * 100 / int(tables.size()));
     session.pump();
-    TableImport table(main.handle(), transfer, attached.attached(), tables[i], request,
+    TableImport table(main, transfer, attached.attached(), tables[i], request,
                       renumber && is_slip_table(tables[i]));
     if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why)) return false;
   }
@@ -128,12 +124,12 @@ ImportResult import_from_transfer(Session& session, const std::function<QString(
   if (session.main_conn.is_remote())
     return finish(ImportStatus::Failed, unchanged + QStringLiteral("网络运行时不能导入"));
   QString why;
-  const SqliteHandlePtr transfer = open_read_only(file, &why);
+  const std::unique_ptr<Connection> transfer = open_read_only(file, &why);
   if (!transfer)
     return finish(ImportStatus::Failed,
                   unchanged + file + QStringLiteral("（") + why + QStringLiteral("）"));
   const bool renumber = !file.toUpper().contains(QLatin1String("_ALL"));
-  if (!import_local(session, transfer->db(), file, renumber, request, hooks, &result, &why)) {
+  if (!import_local(session, *transfer, file, renumber, request, hooks, &result, &why)) {
     result.added.clear();
     result.overwritten.clear();
     return finish(ImportStatus::Failed, unchanged + why);

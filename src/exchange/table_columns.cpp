@@ -1,26 +1,17 @@
 // Table columns from the schema.
 #include "exchange/table_columns.h"
 
-#include "platform/sqlite_handle.h"
-
-#include <sqlite3.h>
+#include "platform/prepared_statement.h"
+#include "platform/sql_text.h"
 
 namespace vemo {
 
-std::vector<TableColumn> table_columns(sqlite3* db, const QString& table, const QString& schema) {
-  QString why;
-  const StatementPtr statement = prepare_one(
-      db, "PRAGMA " + quote_identifier(schema) + ".table_info(" + quote_identifier(table) + ')',
-      &why);
+std::vector<TableColumn> table_columns(Connection& db, const QString& table,
+                                       const QString& schema) {
+  PreparedStatement statement =
+      db.prepare("PRAGMA " + sql_identifier(schema) + ".table_info(" + sql_identifier(table) + ')');
   std::vector<TableColumn> columns;
-  if (!statement) return columns;
-  while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-    auto text = [&](int i) {
-      return QString::fromUtf8(
-          reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i)));
-    };
-    columns.push_back({text(1), text(2)});
-  }
+  while (statement.next()) columns.push_back({statement.text(1), statement.text(2)});
   return columns;
 }
 

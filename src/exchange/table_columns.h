@@ -5,9 +5,9 @@
 
 #include <vector>
 
-struct sqlite3;
-
 namespace vemo {
+
+class Connection;
 
 struct TableColumn {
   QString name;
@@ -15,7 +15,7 @@ struct TableColumn {
 };
 
 // In declaration order; empty when the table does not exist in that schema.
-std::vector<TableColumn> table_columns(sqlite3* db, const QString& table,
+std::vector<TableColumn> table_columns(Connection& db, const QString& table,
                                        const QString& schema = QStringLiteral("main"));
 
 // Position of the column with that name in any letter case, or -1.

@@ -3,15 +3,12 @@
 
 #include "exchange/import_from_transfer.h"
 #include "exchange/table_columns.h"
+#include "platform/prepared_statement.h"
 #include "platform/recordset.h"
-#include "platform/sqlite_handle.h"
 
 #include <QString>
 
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vemo {
 
@@ -24,7 +21,7 @@ class TableImport {
   // transfer: a read-only connection to the file. attached: the main connection also has
   // the file attached as kTransferSchema, so a table that only adds rows is copied in one
   // statement. renumber: slip numbers change from the dispatch to the arrival mark.
-  TableImport(sqlite3* main, sqlite3* transfer, bool attached, QString table,
+  TableImport(Connection& main, Connection& transfer, bool attached, QString table,
               const ImportRequest& request, bool renumber)
       : main_(main),
         transfer_(transfer),
@@ -45,15 +42,15 @@ class TableImport {
   bool dates_stored_as_they_are(const QString& source, const QString& column);
   // The transfer record's value of column k as the main table receives it.
   QString source_value(int k) const;
-  // Binds the record's values to ?k+1 of the write statement; false when a value does not
-  // fit its column.
-  bool bind_values(sqlite3_stmt* write, sqlite3_stmt* row, const QString& slip, QString* why);
+  // Binds the values of read_'s record to ?k+1 of the write statement; false when a value
+  // does not fit its column.
+  bool bind_values(PreparedStatement& write, const QString& slip, QString* why);
   QString fail_text(const QString& ysth, const QString& why) const {
     return table_ + QStringLiteral("，运单 ") + ysth + QStringLiteral("：") + why;
   }
 
-  sqlite3* main_;
-  sqlite3* transfer_;
+  Connection& main_;
+  Connection& transfer_;
   bool attached_;
   QString table_;
   const ImportRequest& request_;
@@ -67,7 +64,7 @@ class TableImport {
   int slip_ = -1;                 // bh, when it is renumbered
   std::vector<int> written_;      // transfer positions written (zdbh never is)
   std::vector<FieldType> types_;  // the main table's column types, by position
-  StatementPtr read_, find_, update_, insert_;
+  PreparedStatement read_, find_, update_, insert_;
 };
 
 }  // namespace vemo

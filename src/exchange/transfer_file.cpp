@@ -1,12 +1,8 @@
 // Transfer files on disk.
 #include "exchange/transfer_file.h"
 
-#include "platform/scramble_vfs.h"
-
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,33 +43,15 @@ bool copy_file_synced(const QString& source, const QString& path, QString* why) 
   return true;
 }
 
-bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why) {
-  const StatementPtr attach =
-      prepare_one(db, "ATTACH DATABASE ?1 AS " + quote_identifier(schema), why);
-  if (!attach) return false;
-  const QByteArray name = path.toUtf8();
-  sqlite3_bind_text(attach.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(attach.get()) == SQLITE_DONE) return true;
-  *why = QString::fromUtf8(sqlite3_errmsg(db));
-  return false;
-}
-
-SqliteHandlePtr open_read_only(const QString& path, QString* why) {
+std::unique_ptr<Connection> open_read_only(const QString& path, QString* why) {
   if (!QFileInfo(path).isFile()) {
     *why = path + QStringLiteral(": 文件不存在");
     return nullptr;
   }
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                                 scramble_vfs_name());
-  auto handle = std::make_shared<SqliteHandle>(db);
-  // Reading the schema now makes a file that is no database fail here.
-  if (rc != SQLITE_OK || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                                      nullptr) != SQLITE_OK) {
-    *why = handle->last_error();
-    return nullptr;
-  }
-  return handle;
+  auto connection = std::make_unique<Connection>();
+  if (connection->open(path, OpenMode::ReadOnly)) return connection;
+  *why = connection->error_string();
+  return nullptr;
 }
 
 }  // namespace vemo

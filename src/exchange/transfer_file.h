@@ -2,11 +2,11 @@
 // opened for reading without ever being written.
 #pragma once
 
-#include "platform/sqlite_handle.h"
+#include "platform/connection.h"
 
 #include <QString>
 
-struct sqlite3;
+#include <memory>
 
 namespace vemo {
 
@@ -16,11 +16,8 @@ QString transfer_work_path(const QString& target);
 // A byte copy of source at path (replacing what is there), flushed to disk.
 bool copy_file_synced(const QString& source, const QString& path, QString* why);
 
-// Attaches the file to a connection under the schema name; false with *why on failure.
-bool attach_file(sqlite3* db, const QString& path, const QString& schema, QString* why);
-
 // A read-only connection through the scrambling file layer: the file may be plain or
 // scrambled, on a read-only medium, and is never changed. Null with *why on failure.
-SqliteHandlePtr open_read_only(const QString& path, QString* why);
+std::unique_ptr<Connection> open_read_only(const QString& path, QString* why);
 
 }  // namespace vemo

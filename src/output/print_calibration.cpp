@@ -25,7 +25,7 @@ bool ensure_table(Connection& db) {
 }  // namespace
 
 QPointF read_print_offset(Session& session, const QString& printer) {
-  if (!session.set_conn.jet || !session.set_conn.jet->is_open()) return {};
+  if (!session.set_conn.local || !session.set_conn.local->is_open()) return {};
   auto rs = open_local_query(session.set_conn, QStringLiteral("select dx, dy from ") + kTable +
                                                    QStringLiteral(" where printer=") +
                                                    sql_quote(printer));
@@ -34,7 +34,7 @@ QPointF read_print_offset(Session& session, const QString& printer) {
 }
 
 bool save_print_offset(Session& session, const QString& printer, QPointF offset_mm) {
-  Connection* db = session.set_conn.jet.get();
+  Connection* db = session.set_conn.local.get();
   if (db == nullptr || !db->is_open() || !ensure_table(*db)) {
     log_skip(QStringLiteral("print offset"), printer,
              QStringLiteral("settings database not writable"));

@@ -3,9 +3,11 @@
 
 #include "platform/fault_point.h"
 #include "platform/log.h"
+#include "platform/prepared_statement.h"
 #include "platform/recordset.h"
 #include "platform/scramble_vfs.h"
 #include "platform/sql_dialect.h"
+#include "platform/sql_text.h"
 #include "platform/sqlite_handle.h"
 #include "platform/sqlite_record_source.h"
 
@@ -61,12 +63,21 @@ struct Connection::Impl {
   int failures = 0;
   // Commits let through, counted so that tests can see one per clerk action.
   qint64 commits = 0;
+  std::function<void(const QString&)> statement_watcher;
 
   bool fail(const QString& what, const QString& why) {
     error = why;
     ++failures;
     log_skip(QStringLiteral("connection"), what, why);
     return false;
+  }
+
+  // A write that failed on a running statement.
+  bool fail_write(const QString& what) {
+    // SQLite itself refuses to write into a file that was unlinked and replaced.
+    if (sqlite3_extended_errcode(handle->db()) == SQLITE_READONLY_DBMOVED)
+      problem = DbProblem::Replaced;
+    return fail(what, handle->last_error());
   }
 };
 
@@ -76,7 +87,7 @@ Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& path, OpenMode mode) {
   close();
-  int flags = SQLITE_OPEN_READWRITE;
+  int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   const int rc =
@@ -150,15 +161,74 @@ bool Connection::execute(const QString& sql, int* rows_affected) {
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) {
-    // SQLite itself refuses to write into a file that was unlinked and replaced.
-    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
-      impl_->problem = DbProblem::Replaced;
-    return impl_->fail(sql, impl_->handle->last_error());
-  }
+  if (rc != SQLITE_DONE) return impl_->fail_write(sql);
   if (rows_affected) *rows_affected = sqlite3_changes(db);
   impl_->error.clear();
   return true;
+}
+
+bool Connection::execute_script(const QString& script) {
+  if (!is_open()) return impl_->fail(script, QStringLiteral("connection is not open"));
+  if (sqlite3_exec(impl_->handle->db(), script.toUtf8().constData(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return impl_->fail_write(script);
+  }
+  impl_->error.clear();
+  return true;
+}
+
+PreparedStatement Connection::prepare(const QString& sql) {
+  if (!is_open()) {
+    const QString why = QStringLiteral("connection is not open");
+    impl_->fail(sql, why);
+    return PreparedStatement::failure(why, SQLITE_MISUSE, impl_->path);
+  }
+  QString why;
+  StatementPtr statement = prepare_one(impl_->handle->db(), sql, &why);
+  if (!statement) {
+    const int code = sqlite3_extended_errcode(impl_->handle->db());
+    impl_->fail(sql, why);
+    return PreparedStatement::failure(why, code, impl_->path);
+  }
+  return PreparedStatement(impl_->handle, statement.release(), impl_->path);
+}
+
+bool Connection::attach(const QString& path, const QString& schema) {
+  PreparedStatement attach = prepare("ATTACH DATABASE ?1 AS " + sql_identifier(schema));
+  if (!attach) return false;
+  attach.bind(1, path);
+  if (!attach.run()) return impl_->fail("attach " + path, attach.error_string());
+  impl_->error.clear();
+  return true;
+}
+
+bool Connection::detach(const QString& schema) {
+  return execute_script("DETACH DATABASE " + sql_identifier(schema));
+}
+
+bool Connection::rewrite_file_form(FileForm wanted, bool* rewritten) {
+  *rewritten = false;
+  if (!is_open()) return impl_->fail(impl_->path, QStringLiteral("connection is not open"));
+  QString why;
+  if (!vemo::rewrite_file_form(impl_->handle->db(), wanted, rewritten, &why))
+    return impl_->fail("rewrite the head of " + impl_->path, why);
+  return true;
+}
+
+void Connection::watch_statements(std::function<void(const QString&)> watcher) {
+  impl_->statement_watcher = std::move(watcher);
+  if (!is_open()) return;
+  if (!impl_->statement_watcher) {
+    sqlite3_trace_v2(impl_->handle->db(), 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_trace_v2(
+      impl_->handle->db(), SQLITE_TRACE_STMT,
+      [](unsigned, void* impl, void*, void* sql) {
+        static_cast<Impl*>(impl)->statement_watcher(QString::fromUtf8(static_cast<char*>(sql)));
+        return 0;
+      },
+      impl_.get());
 }
 
 std::unique_ptr<Recordset> Connection::open_recordset(const QString& sql) {
@@ -204,8 +274,6 @@ QString Connection::error_string() const {
   return impl_->error;
 }
 
-sqlite3* Connection::handle() const { return impl_->handle ? impl_->handle->db() : nullptr; }
-
 qint64 Connection::commit_count() const { return impl_->commits; }
 
 qint64 Connection::prepare_count() const {
@@ -230,8 +298,29 @@ Connection::Stamp Connection::change_stamp() const {
   return stamp;
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-  active_ = connection_.execute(QStringLiteral("BEGIN"));
+bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,
+                 QString* why) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, scramble_vfs_name());
+  SqliteHandle handle(raw);
+  if (rc != SQLITE_OK) {
+    *why = handle.last_error();
+    return false;
+  }
+  // The URI form lets the new file be written scrambled from its first byte on.
+  const QString sql =
+      QStringLiteral("VACUUM INTO ") + sql_quote(scramble_vfs_uri(destination, form));
+  if (sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *why = handle.last_error();
+    return false;
+  }
+  return true;
+}
+
+Transaction::Transaction(Connection& connection, WriteLockAt lock) : connection_(connection) {
+  active_ = connection_.execute(lock == WriteLockAt::Begin ? QStringLiteral("BEGIN IMMEDIATE")
+                                                           : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

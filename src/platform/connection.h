@@ -1,8 +1,11 @@
 // A connection to one database file, and the commands run on it.
 #pragma once
 
+#include "platform/scramble_vfs.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -10,6 +13,7 @@ struct sqlite3;
 namespace vemo {
 
 class Recordset;
+class PreparedStatement;
 
 // Why a database file could not be opened or written.
 enum class DbProblem {
@@ -27,8 +31,8 @@ inline const QString kFileReplacedMessage =
 // The problem an SQLite result code stands for.
 DbProblem db_problem_of(int sqlite_rc, const QString& path);
 
-// How open() treats a file that does not exist yet.
-enum class OpenMode { ExistingOnly, CreateIfMissing };
+// How open() treats the file. ReadOnly never writes it: it may be on a read-only medium.
+enum class OpenMode { ExistingOnly, CreateIfMissing, ReadOnly };
 
 class Connection {
  public:
@@ -47,6 +51,21 @@ class Connection {
   // Runs command text (translated from the stored-SQL dialect first). Returns false and
   // keeps error_string() on failure; rows_affected receives the changed-row count.
   bool execute(const QString& sql, int* rows_affected = nullptr);
+  // Runs several statements as they stand, without the dialect translation: schema scripts.
+  bool execute_script(const QString& script);
+  // One statement as it stands, prepared for bound values and repeated runs. A failed
+  // prepare gives a false statement that tells why, and keeps error_string() here too.
+  PreparedStatement prepare(const QString& sql);
+
+  // The file at path becomes visible as schema on this connection, until detach().
+  bool attach(const QString& path, const QString& schema);
+  bool detach(const QString& schema);
+  // Rewrites the head bytes of the file into the wanted form under the database's
+  // exclusive lock; outside a transaction only.
+  bool rewrite_file_form(FileForm wanted, bool* rewritten);
+  // Calls watcher with the text of every statement as it starts, until an empty watcher
+  // replaces it: for tests and measurements that look at what reaches the engine.
+  void watch_statements(std::function<void(const QString&)> watcher);
 
   // Client-side recordsets. A failed open gives a closed recordset that reads as
   // having no rows; never null.
@@ -58,7 +77,6 @@ class Connection {
   DbProblem problem() const;
   // How many commands and opens have failed on this connection so far (each is logged).
   int failure_count() const;
-  sqlite3* handle() const;
 
   // Transactions that wrote and committed on this connection, and statements prepared
   // (the statement cache's misses): what one user action costs.
@@ -84,16 +102,25 @@ class Connection {
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// Writes a compacted copy of the database file at source into destination, in the given
+// form from its first byte on; source is only read.
+bool vacuum_into(const QString& source, const QString& destination, NewFileForm form, QString* why);
+
+// When a transaction takes the file's write lock: at its first write, or at once, so that
+// no other program can change what it reads before it writes.
+enum class WriteLockAt { FirstWrite, Begin };
+
 // Bulk work in one transaction: begins in the constructor, rolls back in the destructor
 // unless commit() succeeded.
 class Transaction {
  public:
-  explicit Transaction(Connection& connection);
+  explicit Transaction(Connection& connection, WriteLockAt lock = WriteLockAt::FirstWrite);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   bool active() const;
   bool commit();
+  Connection& connection() { return connection_; }
 
  private:
   Connection& connection_;

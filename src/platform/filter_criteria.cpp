@@ -4,7 +4,7 @@
 #include "platform/dates.h"
 #include "platform/field_value.h"
 #include "platform/number_text.h"
-#include "platform/sqlite_handle.h"
+#include "platform/sql_text.h"
 
 namespace vemo {
 
@@ -330,7 +330,7 @@ bool node_sql(const Node& node, const std::vector<FieldInfo>& fields, QString* s
   }
   const FieldInfo& field = fields[node.field];
   if (field.origin.isEmpty()) return false;
-  const QString column = quote_identifier(field.origin);
+  const QString column = sql_identifier(field.origin);
   const bool exact = is_password_column(field);
   if (node.kind == Node::Kind::Like) {
     if (field.type != FieldType::Text || exact) return false;

@@ -1,4 +1,5 @@
-// Where a recordset's rows come from and where its edits go: SQLite now, a server later.
+// Where a recordset's rows come from and where its edits go: a local SQLite file, or the
+// data server of network mode.
 #pragma once
 
 #include "platform/recordset.h"

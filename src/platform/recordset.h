@@ -17,7 +17,7 @@ constexpr int kPositionUnknown = -1;
 constexpr int kPositionBof = -2;
 constexpr int kPositionEof = -3;
 
-class RecordSource;  // where rows come from and where edits go (SQLite now, a server later)
+class RecordSource;  // where rows come from and where edits go (SQLite, or the data server)
 
 class Recordset {
  public:

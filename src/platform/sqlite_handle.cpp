@@ -1,6 +1,8 @@
 // Shared SQLite connection, statement cache and single-statement preparation.
 #include "platform/sqlite_handle.h"
 
+#include "platform/field_value.h"
+
 #include <sqlite3.h>
 
 namespace vemo {
@@ -83,10 +85,20 @@ StatementPtr prepare_one(sqlite3* db, const QString& sql, QString* error) {
   return statement;
 }
 
-QString quote_identifier(const QString& name) {
-  QString doubled = name;
-  doubled.replace('"', QStringLiteral("\"\""));
-  return '"' + doubled + '"';
+void bind_value(sqlite3_stmt* statement, int index, const QVariant& value) {
+  if (value.isNull()) {
+    sqlite3_bind_null(statement, index);
+  } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+    sqlite3_bind_double(statement, index, value.toDouble());
+  } else if (is_number_value(value)) {
+    sqlite3_bind_int64(statement, index, value.toLongLong());
+  } else if (value.typeId() == QMetaType::QByteArray) {
+    const QByteArray bytes = value.toByteArray();
+    sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+  } else {
+    const QByteArray text = value_text(value).toUtf8();
+    sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+  }
 }
 
 }  // namespace vemo

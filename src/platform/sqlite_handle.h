@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -65,7 +66,7 @@ using SqliteHandlePtr = std::shared_ptr<SqliteHandle>;
 // so that a value can never smuggle a second statement in.
 StatementPtr prepare_one(sqlite3* db, const QString& sql, QString* error);
 
-// "name" with every " doubled, for table and column names.
-QString quote_identifier(const QString& name);
+// Binds ?index as a field write stores the value: NULL, a number, bytes, or its text.
+void bind_value(sqlite3_stmt* statement, int index, const QVariant& value);
 
 }  // namespace vemo

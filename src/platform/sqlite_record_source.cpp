@@ -5,6 +5,7 @@
 #include "platform/filter_criteria.h"
 #include "platform/log.h"
 #include "platform/sql_shape.h"
+#include "platform/sql_text.h"
 
 #include <sqlite3.h>
 
@@ -26,22 +27,6 @@ QVariant column_value(sqlite3_stmt* statement, int i) {
                                  sqlite3_column_bytes(statement, i)));
     default:
       return QVariant();
-  }
-}
-
-void bind_value(sqlite3_stmt* statement, int index, const QVariant& value) {
-  if (value.isNull()) {
-    sqlite3_bind_null(statement, index);
-  } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-    sqlite3_bind_double(statement, index, value.toDouble());
-  } else if (is_number_value(value)) {
-    sqlite3_bind_int64(statement, index, value.toLongLong());
-  } else if (value.typeId() == QMetaType::QByteArray) {
-    const QByteArray bytes = value.toByteArray();
-    sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-  } else {
-    const QByteArray text = value_text(value).toUtf8();
-    sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
   }
 }
 
@@ -122,7 +107,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(SqliteHandleP
                                                                    const QString& table,
                                                                    QString* error) {
   std::unique_ptr<SqliteRecordSource> source(new SqliteRecordSource(handle, table));
-  const QString from = QStringLiteral(" FROM ") + quote_identifier(table);
+  const QString from = QStringLiteral(" FROM ") + sql_identifier(table);
   source->load_sql_ = QStringLiteral("SELECT rowid, *") + from;
   CachedStatement statement = handle->cached(source->load_sql_);
   if (statement) {
@@ -182,12 +167,12 @@ bool SqliteRecordSource::refresh(Record* record) {
     QStringList columns;
     for (int i = 0; i < int(fields_.size()); ++i) {
       if (fields_[i].origin.isEmpty()) continue;
-      columns << quote_identifier(fields_[i].origin);
+      columns << sql_identifier(fields_[i].origin);
       refresh_fields_.push_back(i);
     }
     if (columns.isEmpty()) return true;
     refresh_sql_ = QStringLiteral("SELECT ") + columns.join(',') + QStringLiteral(" FROM ") +
-                   quote_identifier(table_) + QStringLiteral(" WHERE rowid=?");
+                   sql_identifier(table_) + QStringLiteral(" WHERE rowid=?");
   }
   const std::vector<int>& indexes = refresh_fields_;
   const CachedStatement use = handle_->cached(refresh_sql_);
@@ -218,8 +203,8 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   QString& sql = update_sql_[columns];
   if (sql.isEmpty()) {
     QStringList sets;
-    for (const int index : columns) sets << quote_identifier(fields_[index].origin) + "=?";
-    sql = "UPDATE " + quote_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
+    for (const int index : columns) sets << sql_identifier(fields_[index].origin) + "=?";
+    sql = "UPDATE " + sql_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
   }
   const CachedStatement use = handle_->cached(sql);
   sqlite3_stmt* statement = use.get();
@@ -247,10 +232,10 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
   if (sql.isEmpty()) {
     QStringList names, marks;
     for (const int index : columns) {
-      names << quote_identifier(fields_[index].origin);
+      names << sql_identifier(fields_[index].origin);
       marks << QStringLiteral("?");
     }
-    sql = "INSERT INTO " + quote_identifier(table_) +
+    sql = "INSERT INTO " + sql_identifier(table_) +
           (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
                            : " (" + names.join(',') + ") VALUES (" + marks.join(',') + ')');
   }
@@ -271,7 +256,7 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
 bool SqliteRecordSource::remove(const Record& record) {
   if (!writable()) return fail(QStringLiteral("read-only recordset"));
   const CachedStatement use = handle_->cached(
-      QStringLiteral("DELETE FROM ") + quote_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
+      QStringLiteral("DELETE FROM ") + sql_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
   sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);

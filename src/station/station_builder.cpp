@@ -19,8 +19,6 @@
 
 #include <cstdio>
 
-#include <sqlite3.h>
-
 namespace vemo {
 namespace {
 
@@ -39,14 +37,7 @@ struct Build {
 };
 
 bool run_script(Connection& db, const QString& script, Build& build, const QString& what) {
-  char* message = nullptr;
-  if (sqlite3_exec(db.handle(), script.toUtf8().constData(), nullptr, nullptr, &message) !=
-      SQLITE_OK) {
-    const QString why = QString::fromUtf8(message ? message : "");
-    sqlite3_free(message);
-    return build.fail(what + ": " + why);
-  }
-  return true;
+  return db.execute_script(script) || build.fail(what + ": " + db.error_string());
 }
 
 bool load_tsv(Connection& db, const QString& table, const TsvTable& tsv, Build& build,

@@ -4,14 +4,12 @@
 #include "platform/connection.h"
 #include "platform/sql_text.h"
 
-#include <sqlite3.h>
-
 namespace vemo {
 
 TableInserter::TableInserter(Connection& connection, const QString& table,
                              const QStringList& columns)
-    : db_(connection.handle()), table_(table) {
-  if (db_ == nullptr || columns.isEmpty()) {
+    : table_(table) {
+  if (!connection.is_open() || columns.isEmpty()) {
     error_ = QStringLiteral("没有打开的数据库或没有列");
     return;
   }
@@ -21,50 +19,19 @@ TableInserter::TableInserter(Connection& connection, const QString& table,
     names << sql_identifier(column);
     marks << QStringLiteral("?");
   }
-  const QByteArray sql = (QStringLiteral("insert into ") + sql_identifier(table) + " (" +
-                          names.join(", ") + ") values (" + marks.join(", ") + ")")
-                             .toUtf8();
-  if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr) !=
-      SQLITE_OK) {
-    error_ = table + ": " + QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_finalize(statement_);
-    statement_ = nullptr;
-  }
+  statement_ = connection.prepare(QStringLiteral("insert into ") + sql_identifier(table) + " (" +
+                                  names.join(", ") + ") values (" + marks.join(", ") + ")");
+  if (!statement_) error_ = table + ": " + statement_.error_string();
 }
 
-TableInserter::~TableInserter() { sqlite3_finalize(statement_); }
-
 bool TableInserter::insert(const std::vector<QVariant>& values) {
-  if (statement_ == nullptr) return false;
-  sqlite3_reset(statement_);
-  sqlite3_clear_bindings(statement_);
-  const int count = sqlite3_bind_parameter_count(statement_);
-  for (int i = 0; i < count && i < int(values.size()); ++i) {
-    const QVariant& value = values[size_t(i)];
-    const int index = i + 1;
-    switch (value.typeId()) {
-      case QMetaType::UnknownType:
-        sqlite3_bind_null(statement_, index);
-        break;
-      case QMetaType::Int:
-      case QMetaType::LongLong:
-        sqlite3_bind_int64(statement_, index, value.toLongLong());
-        break;
-      case QMetaType::Double:
-        sqlite3_bind_double(statement_, index, value.toDouble());
-        break;
-      default: {
-        if (value.isNull()) {
-          sqlite3_bind_null(statement_, index);
-          break;
-        }
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-      }
-    }
-  }
-  if (sqlite3_step(statement_) != SQLITE_DONE) {
-    error_ = table_ + ": " + QString::fromUtf8(sqlite3_errmsg(db_));
+  if (!statement_) return false;
+  statement_.reset();
+  const int count = statement_.parameter_count();
+  for (int i = 0; i < count && i < int(values.size()); ++i)
+    statement_.bind(i + 1, values[size_t(i)]);
+  if (!statement_.run()) {
+    error_ = table_ + ": " + statement_.error_string();
     return false;
   }
   return true;

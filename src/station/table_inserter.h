@@ -2,14 +2,13 @@
 // demo generator fill hundreds of thousands of rows this way inside one transaction.
 #pragma once
 
+#include "platform/prepared_statement.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vemo {
 
@@ -19,11 +18,8 @@ class TableInserter {
  public:
   // Prepares "insert into "table" ("c1", …) values (?, …)"; ok() tells whether it worked.
   TableInserter(Connection& connection, const QString& table, const QStringList& columns);
-  ~TableInserter();
-  TableInserter(const TableInserter&) = delete;
-  TableInserter& operator=(const TableInserter&) = delete;
 
-  bool ok() const { return statement_ != nullptr; }
+  bool ok() const { return bool(statement_); }
   QString error_string() const { return error_; }
 
   // One row, values in the order of the columns: a null QVariant is NULL, numbers are bound
@@ -31,8 +27,7 @@ class TableInserter {
   bool insert(const std::vector<QVariant>& values);
 
  private:
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* statement_ = nullptr;
+  PreparedStatement statement_;
   QString table_;
   QString error_;
 };

@@ -97,7 +97,7 @@ TEST_F(BackupChoice, AnsweringYesCopiesTheNumberedBackupOverTheMainFile) {
   EXPECT_EQ(file_bytes(session.main_db_path), file_bytes(backup_path(session, 3)));
   EXPECT_EQ(main_value(), "3");
   // The reopened connection writes to the restored file; the backup keeps its state.
-  ASSERT_TRUE(session.main_conn.jet->execute("insert into s values (30)"));
+  ASSERT_TRUE(session.main_conn.local->execute("insert into s values (30)"));
   session.main_conn = DbConn{};
   EXPECT_EQ(test::RawDb(session.main_db_path).rows("select v from s"), (QStringList{"3", "30"}));
   EXPECT_EQ(test::RawDb(backup_path(session, 3)).rows("select v from s"), QStringList{"3"});

@@ -45,7 +45,7 @@ class Shutdown : public ::testing::Test {
   // A new state of the main database: one more row, written through the main connection.
   void write_state(int v) {
     if (!session.main_conn.is_open()) open_main();
-    ASSERT_TRUE(session.main_conn.jet->execute("insert into s values (" + number_text(v) + ")"));
+    ASSERT_TRUE(session.main_conn.local->execute("insert into s values (" + number_text(v) + ")"));
   }
 
   ExitDecision exit_with(Answers answers, ExitSource source = ExitSource::MainWindow) {

@@ -25,8 +25,8 @@ class ActionTransactionTest : public DocumentFixture {
     session.sheet_edit_mode = kEditGuardArmed;
     commit_cell_edit(session, sheet().range(address));
   }
-  Connection& main() { return *session.main_conn.jet; }
-  Connection& set() { return *session.set_conn.jet; }
+  Connection& main() { return *session.main_conn.local; }
+  Connection& set() { return *session.set_conn.local; }
 };
 
 // A goods amount: its own line record, the maker stamp, two formula cells and a capital

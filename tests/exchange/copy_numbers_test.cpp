@@ -16,7 +16,7 @@ class CopyNumbersTest : public ExchangeTest {
   void reset() {
     kunming_prompts->clear_shown();
     run_statements(
-        *kunming.main_conn.jet,
+        *kunming.main_conn.local,
         {"delete from yswtd1", "delete from yswtd2", "delete from yshp1",
          "insert into yswtd1 (ysth) values ('X')",
          "insert into yswtd1 (ysth, fz, dz, hjjs, bz) values ('A', '成都', '昆明', 9, '原')",
@@ -31,7 +31,7 @@ class CopyNumbersTest : public ExchangeTest {
                   const QString& new_hpbh) {
     return copy_waybill_numbers(kunming, {old_ysth, new_ysth, old_hpbh, new_hpbh});
   }
-  QStringList rows(const QString& sql) { return query_rows(*kunming.main_conn.jet, sql); }
+  QStringList rows(const QString& sql) { return query_rows(*kunming.main_conn.local, sql); }
 };
 
 TEST_F(CopyNumbersTest, WaybillLinesAndTicketPricesAreCopied) {

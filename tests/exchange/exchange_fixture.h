@@ -74,7 +74,7 @@ class ExchangeTest : public ::testing::Test {
 
   // Rows of a table, sorted, columns joined with '|'.
   static QStringList table_rows(Session& session, const QString& table) {
-    QStringList rows = query_rows(*session.main_conn.jet, "select * from " + table);
+    QStringList rows = query_rows(*session.main_conn.local, "select * from " + table);
     rows.sort();
     return rows;
   }
@@ -89,7 +89,7 @@ class ExchangeTest : public ::testing::Test {
     return rows;
   }
   static int count(Session& session, const QString& sql) {
-    const QStringList rows = query_rows(*session.main_conn.jet, sql);
+    const QStringList rows = query_rows(*session.main_conn.local, sql);
     return rows.isEmpty() ? -1 : rows.first().toInt();
   }
 

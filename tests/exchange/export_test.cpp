@@ -46,14 +46,14 @@ TEST_F(ExportTest, FullExportHoldsTheRangeWithItsDetailsAndChangesNothing) {
   const int waybills = count(chengdu, "select count(*) " + in_range);
   ASSERT_GT(waybills, 0);
   ASSERT_LT(waybills, kChengduWaybills);
-  QStringList waybill_rows = query_rows(*chengdu.main_conn.jet, "select * " + in_range);
+  QStringList waybill_rows = query_rows(*chengdu.main_conn.local, "select * " + in_range);
   waybill_rows.sort();
   EXPECT_EQ(file_table(result.target, "yswtd1"), waybill_rows);
   for (const QString& table : transfer_tables()) {
     if (table == "yswtd1") continue;
     QStringList expected =
-        query_rows(*chengdu.main_conn.jet, "select " + table + ".* from " + table +
-                                               " where ysth in (select ysth " + in_range + ")");
+        query_rows(*chengdu.main_conn.local, "select " + table + ".* from " + table +
+                                                 " where ysth in (select ysth " + in_range + ")");
     expected.sort();
     EXPECT_EQ(file_table(result.target, table), expected) << table.toStdString();
     EXPECT_EQ(result.exported.at(table), expected.size()) << table.toStdString();
@@ -82,7 +82,7 @@ TEST_F(ExportTest, DispatchExportTurnsOutSlipsIntoArrivalInSlips) {
   ASSERT_EQ(result.status, ExportStatus::Exported) << result.message.toStdString();
   EXPECT_EQ(result.target, dir.file("out/a_fs成都.mdb"));
   QStringList slips =
-      query_rows(*chengdu.main_conn.jet, "select ysth, bh, ckrq, ckd1_kpd, ck, jbr from ckd1_fs");
+      query_rows(*chengdu.main_conn.local, "select ysth, bh, ckrq, ckd1_kpd, ck, jbr from ckd1_fs");
   slips.sort();
   ASSERT_FALSE(slips.isEmpty());
   QStringList arrived =

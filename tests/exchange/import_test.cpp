@@ -35,7 +35,7 @@ class ImportTest : public ExchangeTest {
 };
 
 TEST_F(ImportTest, RecordsAreMatchedByWaybillAndLineKey) {
-  run_statements(*kunming.main_conn.jet,
+  run_statements(*kunming.main_conn.local,
                  {"insert into yswtd1 (ysth, fz, dz) values ('K1', '成都', '旧')",
                   "insert into yswtd2 (ysth, fh_wz, hwmc) values ('K1', 1, '旧一'), "
                   "('k1', 2, '旧二'), ('K2', 1, '别的运单'), ('K2', 3, '别的运单三')",
@@ -47,13 +47,13 @@ TEST_F(ImportTest, RecordsAreMatchedByWaybillAndLineKey) {
         "insert into yshp1 (ysth, hpbh, hjje) values ('K1', 'dp1', 25)"});
   const ImportResult result = import();
   ASSERT_EQ(result.status, ImportStatus::Imported) << result.message.toStdString();
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select ysth, dz from yswtd1"),
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select ysth, dz from yswtd1"),
             QStringList{"K1|昆明"});
   EXPECT_EQ(
-      query_rows(*kunming.main_conn.jet,
+      query_rows(*kunming.main_conn.local,
                  "select ysth, fh_wz, hwmc from yswtd2 order by ysth, fh_wz"),
       (QStringList{"K1|1|新一", "K1|2|新二", "K1|3|新三", "K2|1|别的运单", "K2|3|别的运单三"}));
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select hpbh, hjje from yshp1 order by hjje"),
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select hpbh, hjje from yshp1 order by hjje"),
             (QStringList{"FP1|10", "dp1|25"}));
   EXPECT_EQ(result.overwritten.at("yswtd2"), 2);
   EXPECT_EQ(result.added.at("yswtd2"), 1);
@@ -66,10 +66,10 @@ TEST_F(ImportTest, ARecordTwiceInTheFileIsStoredOnceWithItsLastValues) {
         "('k5', 'P1', 1, '第二'), ('K5', 'P1', 2, '另一行')",
         "insert into rkd1_dd (ysth, bh) values ('K6', 'FSC1'), ('K6', 'DDR1')"});
   ASSERT_EQ(import().status, ImportStatus::Imported);
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select fh_wz, fymc from yshp2 order by fh_wz"),
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select fh_wz, fymc from yshp2 order by fh_wz"),
             (QStringList{"1|第二", "2|另一行"}));
   // Both numbers are stored as DDR1: one slip.
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select bh from rkd1_dd"), QStringList{"DDR1"});
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select bh from rkd1_dd"), QStringList{"DDR1"});
 }
 
 TEST_F(ImportTest, ValuesAreStoredAsTheColumnsTypesWant) {
@@ -78,19 +78,19 @@ TEST_F(ImportTest, ValuesAreStoredAsTheColumnsTypesWant) {
        "('K2', '2004-01-06', 3, 2.5)"});
   ASSERT_EQ(import().status, ImportStatus::Imported);
   EXPECT_EQ(
-      query_rows(*kunming.main_conn.jet,
+      query_rows(*kunming.main_conn.local,
                  "select ysth, tyrq, typeof(hjjs), hjjs, typeof(hjzl) from yswtd1 order by ysth"),
       (QStringList{"K1|2004-01-05|integer|12|real", "K2|2004-01-06|integer|3|real"}));
 }
 
 TEST_F(ImportTest, ZdbhIsNeverWritten) {
-  kunming.main_conn.jet->execute("alter table yswtd1 add column zdbh text");
-  run_statements(*kunming.main_conn.jet,
+  kunming.main_conn.local->execute("alter table yswtd1 add column zdbh text");
+  run_statements(*kunming.main_conn.local,
                  {"insert into yswtd1 (ysth, dz, zdbh) values ('K1', '旧', '本站')"});
   fill({"alter table yswtd1 add column ZDBH text",
         "insert into yswtd1 (ysth, dz, zdbh) values ('K1', '新', '外站'), ('K2', '新', '外站')"});
   ASSERT_EQ(import().status, ImportStatus::Imported);
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select ysth, dz, zdbh from yswtd1 order by ysth"),
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select ysth, dz, zdbh from yswtd1 order by ysth"),
             (QStringList{"K1|新|本站", "K2|新|"}));
 }
 
@@ -102,9 +102,9 @@ TEST_F(ImportTest, SlipsAreRenumberedOnlyWhereTheNumberStartsWithTheMark) {
   ImportRequest marks;
   marks.arrival_mark = " DDR ";
   ASSERT_EQ(import(PromptAnswer::Yes, marks).status, ImportStatus::Imported);
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select ysth, bh from rkd1_dd order by ysth"),
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select ysth, bh from rkd1_dd order by ysth"),
             (QStringList{"K1|DDR0012", "K2|DDR7", "K3|XFSC001", "K4|"}));
-  EXPECT_EQ(query_rows(*kunming.main_conn.jet, "select bh from rkd1_fs"), QStringList{"FSC9"});
+  EXPECT_EQ(query_rows(*kunming.main_conn.local, "select bh from rkd1_fs"), QStringList{"FSC9"});
 }
 
 TEST_F(ImportTest, RenumberingRules) {
@@ -135,7 +135,7 @@ TEST_F(ImportTest, AnswerNoOrNoFileChangesNothing) {
 }
 
 TEST_F(ImportTest, ADamagedOrForeignFileLeavesTheMainDatabaseAsItWas) {
-  run_statements(*kunming.main_conn.jet,
+  run_statements(*kunming.main_conn.local,
                  {"insert into yswtd1 (ysth, dz) values ('K1', '旧')",
                   "insert into yswtd2 (ysth, fh_wz, js) values ('K1', 1, 5)"});
   const auto before = dump(kunming);

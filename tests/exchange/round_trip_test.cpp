@@ -35,12 +35,12 @@ TEST_F(RoundTripTest, DispatchOutSlipsArriveAsRenumberedInSlips) {
   for (const QString table : {"yswtd1", "yswtd2", "yshp1", "yshp2"})
     EXPECT_EQ(table_rows(kunming, table), table_rows(chengdu, table)) << table.toStdString();
   QStringList expected = query_rows(
-      *chengdu.main_conn.jet,
+      *chengdu.main_conn.local,
       "select ysth, 'DDR' || substr(bh, 4), ckrq, ckd1_kpd, ck, fhdwmc, jbr from ckd1_fs");
   expected.sort();
   ASSERT_FALSE(expected.isEmpty());
   ASSERT_TRUE(expected.first().contains("|DDR"));
-  QStringList arrived = query_rows(*kunming.main_conn.jet,
+  QStringList arrived = query_rows(*kunming.main_conn.local,
                                    "select ysth, bh, rkrq, kpd, ck, fhdwmc, jbr from rkd1_dd");
   arrived.sort();
   EXPECT_EQ(arrived, expected);
@@ -60,7 +60,7 @@ TEST_F(RoundTripTest, FullExportImportedIntoAnEmptiedCopyGivesTheSameTables) {
   const auto before = dump(chengdu);
   const QString file = export_from_chengdu(ExportScope::All);
   for (const QString& table : transfer_tables())
-    ASSERT_TRUE(chengdu.main_conn.jet->execute("delete from " + table));
+    ASSERT_TRUE(chengdu.main_conn.local->execute("delete from " + table));
   const ImportResult result = import_into(chengdu, file);
   ASSERT_EQ(result.status, ImportStatus::Imported) << result.message.toStdString();
   EXPECT_EQ(dump(chengdu), before);
@@ -80,7 +80,7 @@ TEST_F(RoundTripTest, TheStationsOwnDispatchExportIsSkippedSilently) {
   const QString file = export_from_chengdu(ExportScope::Fs);
   chengdu_prompts->clear_shown();
   for (const QString& table : transfer_tables())
-    ASSERT_TRUE(chengdu.main_conn.jet->execute("delete from " + table));
+    ASSERT_TRUE(chengdu.main_conn.local->execute("delete from " + table));
   const ImportResult result = import_into(chengdu, file);
   EXPECT_EQ(result.status, ImportStatus::OwnDispatchExport);
   EXPECT_EQ(chengdu_prompts->texts(), QStringList{kImportQuestion});

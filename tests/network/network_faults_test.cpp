@@ -371,15 +371,15 @@ TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
   const QString remark_before =
       server_rows(QStringLiteral("select bz from ws_gxq where username = 'admin'")).value(0);
   // In the grid: 张丽 deleted, 王强 renamed, a new user added.
-  DbConn local = open_jet_connection(session, session.main_db_path);
+  DbConn grid = open_local_connection(session, session.main_db_path);
   for (const QString& sql : {QStringLiteral("delete from ws_gxq where username = '张丽'"),
                              QStringLiteral("update ws_gxq set username = '王刚' where username = "
                                             "'王强'"),
                              QStringLiteral("insert into ws_gxq (username, userright, fw_b1, mm) "
                                             "values ('赵敏', 'W', 'ALL', 'zm1')")}) {
-    ASSERT_TRUE(local.jet->execute(sql)) << sql.toStdString();
+    ASSERT_TRUE(grid.local->execute(sql)) << sql.toStdString();
   }
-  local.jet.reset();
+  grid.local.reset();
   on_grid_window_closed(session, "ws_gxq");
   EXPECT_TRUE(clerk->prompts->texts().isEmpty())
       << clerk->prompts->texts().join('\n').toStdString();

@@ -236,5 +236,34 @@ TEST_F(PgFactoryTest, AnUnreachableServerGivesEmptyRecordsets) {
   EXPECT_NE(rows("select pg_backend_pid()").value(0), pid);
 }
 
+TEST_F(PgFactoryTest, TransactionRollsBackUnlessCommittedAndACommitCanFail) {
+  run("drop table if exists tx");
+  run("create table tx (a integer unique deferrable initially deferred)");
+  PgConnection server(pg_address("http://" + server_->socket_dir(), kDsn));
+  auto insert = [&](int a) {
+    return server.exec("insert into tx values ($1)", {a}, PgExec::InTransaction) != nullptr;
+  };
+  {
+    PgTransaction dropped(server);
+    ASSERT_TRUE(dropped.active());
+    ASSERT_TRUE(insert(1));
+  }
+  EXPECT_EQ(rows("select count(*) from tx"), QStringList{"0"});
+  {
+    // The duplicate is found only at the commit, which must say so.
+    PgTransaction refused(server);
+    ASSERT_TRUE(insert(1));
+    ASSERT_TRUE(insert(1));
+    EXPECT_FALSE(refused.commit());
+    EXPECT_FALSE(refused.active());
+    EXPECT_FALSE(server.error().isEmpty());
+  }
+  EXPECT_EQ(rows("select count(*) from tx"), QStringList{"0"});
+  PgTransaction kept(server);
+  ASSERT_TRUE(insert(2));
+  EXPECT_TRUE(kept.commit());
+  EXPECT_EQ(rows("select a from tx"), QStringList{"2"});
+}
+
 }  // namespace
 }  // namespace vemo

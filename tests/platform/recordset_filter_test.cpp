@@ -2,8 +2,6 @@
 // whether the filter runs in SQLite (pushed down) or in memory.
 #include "sqlite_fixture.h"
 
-#include <sqlite3.h>
-
 namespace vemo::test {
 namespace {
 
@@ -139,13 +137,7 @@ TEST_F(RecordsetFilter, FindSearchesForwardFromTheCurrentRecord) {
 
 TEST_F(RecordsetFilter, TableFilterRunsInSqliteWhenItTranslates) {
   QStringList statements;
-  sqlite3_trace_v2(
-      db_.handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* context, void*, void* sql) {
-        static_cast<QStringList*>(context)->append(QString::fromUtf8(static_cast<char*>(sql)));
-        return 0;
-      },
-      &statements);
+  db_.watch_statements([&statements](const QString& sql) { statements << sql; });
   auto rs = db_.open_table_recordset("w");
   EXPECT_TRUE(statements.isEmpty());  // nothing read before the first access
   ASSERT_TRUE(rs->SetFilter("ysth = 'bb'"));
@@ -163,7 +155,7 @@ TEST_F(RecordsetFilter, TableFilterRunsInSqliteWhenItTranslates) {
   ASSERT_TRUE(exact->SetFilter("mm like 'Sec*'"));
   EXPECT_FALSE(statements.join(' ').contains("WHERE"));
   EXPECT_EQ(column(*exact, "ysth"), QStringList({"O'Brien"}));
-  sqlite3_trace_v2(db_.handle(), 0, nullptr, nullptr);
+  db_.watch_statements({});
 }
 
 TEST_F(RecordsetFilter, EditsUnderAPushedDownFilter) {

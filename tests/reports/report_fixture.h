@@ -48,10 +48,10 @@ class ReportFixture : public ::testing::Test {
   }
 
   void settings(std::initializer_list<QString> statements) {
-    run_statements(*session.set_conn.jet, statements);
+    run_statements(*session.set_conn.local, statements);
   }
   void main_db(std::initializer_list<QString> statements) {
-    run_statements(*session.main_conn.jet, statements);
+    run_statements(*session.main_conn.local, statements);
   }
 
   // A cell-map row of the page on screen: zdm, address, and optional columns by name.

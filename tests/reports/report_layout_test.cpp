@@ -102,7 +102,7 @@ TEST_F(ReportLayout, ValuesFindTheirGroupRowAndInsertWhenAGroupContinues) {
 class DailyReportCorrection : public ReportFixture {
  protected:
   int rows_in_map() {
-    auto rs = session.set_conn.jet->open_recordset("select * from " + kDailyReportPage);
+    auto rs = session.set_conn.local->open_recordset("select * from " + kDailyReportPage);
     return rs->RecordCount();
   }
   void map_with(int rows) {
@@ -120,8 +120,8 @@ TEST_F(DailyReportCorrection, SixteenRowsGainTheFiveParameterCellsOnce) {
   sheet.set_name(QString::fromUtf8("货物运单"));  // whatever page is on screen
   EXPECT_TRUE(correct_daily_report_map(session));
   EXPECT_EQ(rows_in_map(), 21);
-  auto rs = session.set_conn.jet->open_recordset("select zdm, exceldz, out_cl from " +
-                                                 kDailyReportPage + " where out_cl='wbd'");
+  auto rs = session.set_conn.local->open_recordset("select zdm, exceldz, out_cl from " +
+                                                   kDailyReportPage + " where out_cl='wbd'");
   QStringList added;
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
     added << rs->Text("zdm") + "@" + rs->Text("exceldz");

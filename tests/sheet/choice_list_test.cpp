@@ -104,7 +104,7 @@ TEST_F(ChoiceList, CopyToAllDocumentsMatchesListsByTitle) {
   EXPECT_EQ(prompts->texts().mid(prompts->texts().size() - 2),
             (QStringList{kUpdateAllQuestion, kUpdateDone}));
   auto lists = [&] {
-    auto rs = session.set_conn.jet->open_recordset("select exceldz, popnr from 运输货票_pop");
+    auto rs = session.set_conn.local->open_recordset("select exceldz, popnr from 运输货票_pop");
     QStringList out;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) out << rs->Text(0) + "=" + rs->Text(1);
     return out;

@@ -228,14 +228,14 @@ class PageFixture : public ::testing::Test {
   }
 
   void settings(std::initializer_list<QString> statements) {
-    run_statements(*session.set_conn.jet, statements);
+    run_statements(*session.set_conn.local, statements);
   }
   void main_db(std::initializer_list<QString> statements) {
-    run_statements(*session.main_conn.jet, statements);
+    run_statements(*session.main_conn.local, statements);
   }
 
   // Rows of a query on the main database, columns joined with '|'.
-  QStringList rows(const QString& sql) { return query_rows(*session.main_conn.jet, sql); }
+  QStringList rows(const QString& sql) { return query_rows(*session.main_conn.local, sql); }
 
   // --- the clerk -----------------------------------------------------------------------
 
