@@ -3,13 +3,13 @@
 
 #include "data/database_check.h"
 #include "data/station_lock.h"
-#include "platform/durable_file.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
-#include "platform/scramble_layout.h"
-#include "platform/scramble_vfs.h"
-#include "platform/sql_text.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/db/scramble_vfs.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/sqlite_handle.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Database file checks over a read-only SQLite connection.
 #include "data/database_check.h"
 
-#include "platform/scramble_vfs.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/scramble_vfs.h"
+#include "platform/db/sqlite_handle.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // listed for an administrator instead.
 #include "data/migrations.h"
 
-#include "platform/log.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/sqlite_handle.h"
+#include "platform/text/log.h"
 
 #include <sqlite3.h>
 

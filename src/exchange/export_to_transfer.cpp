@@ -8,10 +8,10 @@
 #include "exchange/final_message.h"
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
-#include "platform/durable_file.h"
-#include "platform/log.h"
-#include "platform/sql_dialect.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_handle.h"
+#include "platform/file/durable_file.h"
+#include "platform/text/log.h"
 
 #include <QFile>
 

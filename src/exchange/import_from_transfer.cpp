@@ -6,8 +6,8 @@
 #include "exchange/final_message.h"
 #include "exchange/table_import.h"
 #include "exchange/transfer_file.h"
-#include "platform/log.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/sqlite_handle.h"
+#include "platform/text/log.h"
 
 #include <sqlite3.h>
 

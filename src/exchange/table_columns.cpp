@@ -1,7 +1,7 @@
 // Table columns from the schema.
 #include "exchange/table_columns.h"
 
-#include "platform/sqlite_handle.h"
+#include "platform/db/sqlite_handle.h"
 
 #include <sqlite3.h>
 

@@ -3,8 +3,8 @@
 
 #include "exchange/import_from_transfer.h"
 #include "exchange/table_columns.h"
-#include "platform/recordset.h"
-#include "platform/sqlite_handle.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlite_handle.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Transfer files on disk.
 #include "exchange/transfer_file.h"
 
-#include "platform/scramble_vfs.h"
+#include "platform/db/scramble_vfs.h"
 
 #include <QFile>
 #include <QFileInfo>

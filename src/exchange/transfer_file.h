@@ -2,7 +2,7 @@
 // opened for reading without ever being written.
 #pragma once
 
-#include "platform/sqlite_handle.h"
+#include "platform/db/sqlite_handle.h"
 
 #include <QString>
 

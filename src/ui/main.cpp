@@ -1,6 +1,6 @@
 // vemo [STATION_FOLDER]: the desktop application on one station folder (default: here).
 #include "output/fonts.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 #include "ui/frame_window.h"
 
 #include <QApplication>
