@@ -5,7 +5,7 @@
 #include "data/connections.h"
 #include "document/cell_commit.h"
 #include "document/page_save.h"
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 #include "session/session.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "exchange/export_to_transfer.h"
 #include "exchange/import_from_transfer.h"
 #include "exchange/transfer_statements.h"
-#include "platform/scramble_vfs.h"
+#include "platform/db/scramble_vfs.h"
 #include "session/session.h"
 #include "station/station_builder.h"
 

@@ -5,9 +5,9 @@
 #include "output/fonts.h"
 #include "output/pdf_output.h"
 #include "output/print_job.h"
-#include "platform/page_template.h"
-#include "platform/sql_text.h"
-#include "platform/view/cell_painter.h"
+#include "platform/db/sql_text.h"
+#include "platform/paint/cell_painter.h"
+#include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 #include "station/station_builder.h"
 

@@ -1,9 +1,9 @@
 // Recordset speed: a filtered open of a large indexed table, and bulk AddNew/Update,
 // each against a baseline measured in the same run (raw SQLite, the sqlite3 tool).
-#include "platform/connection.h"
-#include "platform/number_text.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/number_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Report placement: a statement of 10,000 records × 15 columns laid into a page through
 // its cell map, against the same statement read alone through the database layer.
 #include "data/connections.h"
-#include "platform/recordset.h"
-#include "platform/sheet.h"
+#include "platform/db/recordset.h"
+#include "platform/sheet/sheet.h"
 #include "reports/report_engine.h"
 #include "session/session.h"
 

@@ -1,7 +1,7 @@
 // Cost of the scrambling file layer: small commits (each rewrites page 1) and cold reads,
 // on a scrambled file through the layer against a plain file through the default VFS.
-#include "platform/scramble_layout.h"
-#include "platform/scramble_vfs.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/db/scramble_vfs.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // built once under /tmp/vemo-search-bench-N (argument: the sizes, default both).
 #include "app/login.h"
 #include "data/connections.h"
-#include "platform/connection.h"
-#include "platform/prepared_statement.h"
-#include "platform/recordset.h"
+#include "platform/db/connection.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/recordset.h"
 #include "reports/waybill_search.h"
 #include "station/station_builder.h"
 

@@ -1,6 +1,6 @@
 // Sheet model benchmarks: recalculation after one change with 1,000 dependent formulas, and
 // the memory of a 10,000 x 20 page of values. Each figure comes with a baseline of the same run.
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Loading a large page template (2,000 rows x 20 columns, styled cells, merges, formulas),
 // against the bare HTML parse of the same text as the baseline. Goal: the load under 1 s.
-#include "platform/page_template.h"
-#include "platform/sheet.h"
-#include "platform/template_parser.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
+#include "platform/template/template_parser.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>

@@ -1,6 +1,6 @@
 // Fuzz entry for the stored-SQL dialect translation: every text is translated or refused
 // with a reason, for both database targets.
-#include "platform/sql_dialect.h"
+#include "platform/db/sql_dialect.h"
 
 #include <cstdint>
 

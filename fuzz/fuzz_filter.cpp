@@ -1,7 +1,7 @@
 // Fuzz entry for recordset criteria: parsing, matching rows and turning them into SQL; any
 // text must be parsed or refused, never crash.
-#include "platform/filter_criteria.h"
-#include "platform/recordset.h"
+#include "platform/db/filter_criteria.h"
+#include "platform/db/recordset.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Fuzz entry for formulas: parsing, evaluation and storing in a sheet with neighbours that read
 // the cell; any text must give a value or an error value, never a fault.
-#include "platform/formula_parser.h"
-#include "platform/sheet.h"
+#include "platform/sheet/formula_parser.h"
+#include "platform/sheet/sheet.h"
 
 #include <cstdint>
 

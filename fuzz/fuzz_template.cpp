@@ -1,8 +1,8 @@
 // Fuzz entry for the page template loader: any bytes must give a page or an empty one, never a
 // fault, and every cell must stay inside the table the template declares.
-#include "platform/page_template.h"
-#include "platform/sheet.h"
-#include "platform/template_parser.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
+#include "platform/template/template_parser.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Fuzz entry for the .xlsx reader of the user list: any file is read or refused.
-#include "platform/workbook.h"
+#include "platform/workbook/workbook.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "data/database_check.h"
 #include "data/scramble.h"
 #include "data/station_lock.h"
-#include "platform/durable_file.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <QDir>
 #include <QFile>

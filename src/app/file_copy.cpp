@@ -1,9 +1,9 @@
 // Whole-file copies through a temporary file and a rename.
 #include "app/file_copy.h"
 
-#include "platform/durable_file.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "data/scramble.h"
 #include "data/server_messages.h"
 #include "data/station_lock.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 #include <QFileInfo>
 

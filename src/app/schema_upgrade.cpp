@@ -5,7 +5,7 @@
 #include "app/shutdown.h"
 #include "data/database_check.h"
 #include "data/migrations.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 
 #include "data/connections.h"
 #include "data/scramble.h"
-#include "document/catalog.h"
-#include "document/cell_map.h"
 #include "document/open_document.h"
-#include "platform/log.h"
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
+#include "platform/text/log.h"
 #include "session/navigation_tree.h"
 #include "session/window_commands.h"
 

@@ -5,9 +5,9 @@
 #include "app/shutdown.h"
 #include "data/connections.h"
 #include "data/scramble.h"
-#include "platform/dates.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
+#include "platform/text/dates.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,10 +3,10 @@
 
 #include "app/file_copy.h"
 #include "document/unsaved_edits.h"
-#include "platform/connection.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
+#include "platform/db/connection.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <QDir>
 #include <QFileInfo>

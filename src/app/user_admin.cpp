@@ -5,10 +5,10 @@
 #include "data/connections.h"
 #include "data/routing.h"
 #include "data/scramble.h"
-#include "platform/connection.h"
-#include "platform/field_value.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/field_value.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 #include "sheet/choice_list.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 
 #include "session/session.h"
 
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 
 #include <QString>
 #include <QStringList>

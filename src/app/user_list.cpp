@@ -1,7 +1,7 @@
 // User list workbook access.
 #include "app/user_list.h"
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QFileInfo>
 

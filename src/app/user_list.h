@@ -2,7 +2,7 @@
 // departure station in B1. Changes are written back at once.
 #pragma once
 
-#include "platform/workbook.h"
+#include "platform/workbook/workbook.h"
 
 #include <QString>
 #include <QStringList>

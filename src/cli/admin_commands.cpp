@@ -8,8 +8,8 @@
 #include "data/database_check.h"
 #include "data/migrations.h"
 #include "data/recovery.h"
-#include "platform/number_text.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/text/number_text.h"
 
 #include <QDir>
 #include <QFileInfo>

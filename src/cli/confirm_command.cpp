@@ -4,7 +4,7 @@
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "data/database_check.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
 #include "users/confirmation.h"
 
 namespace vemo::cli {

@@ -2,7 +2,7 @@
 // answer the command's --yes already gave (the command refuses to start without it).
 #pragma once
 
-#include "platform/prompts.h"
+#include "platform/text/prompts.h"
 
 #include <QTextStream>
 

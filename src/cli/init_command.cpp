@@ -1,7 +1,7 @@
 // vemo-cli init: a new station folder from the shipped content, optionally with demo data.
 #include "cli/commands.h"
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 #include "station/station_builder.h"
 
 #include <QElapsedTimer>

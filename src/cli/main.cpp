@@ -1,7 +1,7 @@
 // vemo-cli: station work from the command line.
 #include "cli/commands.h"
 #include "output/fonts.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -5,9 +5,9 @@
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "data/database_check.h"
-#include "document/catalog.h"
 #include "document/document_scope.h"
-#include "platform/page_template.h"
+#include "pages/catalog.h"
+#include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/commands.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 
 namespace vemo::cli {

@@ -2,10 +2,10 @@
 #include "cli/page_parameters.h"
 
 #include "data/connections.h"
-#include "platform/dates.h"
-#include "platform/recordset.h"
-#include "platform/sheet.h"
-#include "platform/sql_text.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/dates.h"
 #include "sheet/choice_list.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // an example, and the check of a parameter text against them.
 #pragma once
 
-#include "document/catalog.h"
+#include "pages/catalog.h"
 #include "session/session.h"
 
 #include <QString>

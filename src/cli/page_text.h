@@ -1,7 +1,7 @@
 // A filled page's used range as text: CSV, or an aligned table for the terminal.
 #pragma once
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <QString>
 #include <QStringList>

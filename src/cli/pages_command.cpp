@@ -5,9 +5,9 @@
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "document/document_scope.h"
-#include "platform/page_template.h"
-#include "platform/recordset.h"
-#include "platform/sheet.h"
+#include "platform/db/recordset.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 // vemo-cli render: draws a page, filled when parameters are given, into a PNG image.
 #include "cli/commands.h"
 #include "cli/page_fill.h"
-#include "platform/durable_file.h"
-#include "platform/view/cell_painter.h"
+#include "platform/file/durable_file.h"
+#include "platform/paint/cell_painter.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "cli/page_fill.h"
 #include "cli/page_text.h"
 
-#include "platform/durable_file.h"
+#include "platform/file/durable_file.h"
 
 namespace vemo::cli {
 

@@ -3,7 +3,7 @@
 #include "cli/station_login.h"
 #include "data/pg_connection.h"
 #include "data/pg_serve.h"
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace vemo::cli {
 

@@ -3,10 +3,10 @@
 
 #include "data/database_check.h"
 #include "data/station_lock.h"
-#include "platform/durable_file.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
 
 #include <QFileInfo>
 

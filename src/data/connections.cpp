@@ -3,7 +3,7 @@
 
 #include "data/routing.h"
 #include "data/scramble.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

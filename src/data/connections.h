@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/data_state.h"
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/pg_rds_factory.h"
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 
 #include <QString>
 

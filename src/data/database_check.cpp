@@ -1,8 +1,8 @@
 // Database file checks over a read-only SQLite connection.
 #include "data/database_check.h"
 
-#include "platform/prepared_statement.h"
-#include "platform/sql_text.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/sql_text.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // it hold; and the clerk's message when it cannot be used.
 #pragma once
 
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 
 #include <QMap>
 #include <QString>

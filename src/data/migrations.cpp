@@ -2,8 +2,8 @@
 // listed for an administrator instead.
 #include "data/migrations.h"
 
-#include "platform/log.h"
-#include "platform/prepared_statement.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/text/log.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // migrations that bring a station made by an earlier version up to this program's.
 #pragma once
 
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 
 #include <QString>
 #include <QStringList>

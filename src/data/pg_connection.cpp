@@ -1,8 +1,8 @@
 // libpq connection: address parsing, (re)connecting, parameterised statements, type mapping.
 #include "data/pg_connection.h"
 
-#include "platform/field_value.h"
-#include "platform/log.h"
+#include "platform/db/field_value.h"
+#include "platform/text/log.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
 // One libpq connection to the data server of network mode, reopened when it drops.
 #pragma once
 
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 
 #include <QHash>
 #include <QString>

@@ -2,9 +2,9 @@
 #include "data/pg_rds_factory.h"
 
 #include "data/pg_record_source.h"
-#include "platform/log.h"
-#include "platform/sql_dialect.h"
-#include "platform/sql_shape.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/sql_shape.h"
+#include "platform/text/log.h"
 
 #include <QRegularExpression>
 

@@ -2,10 +2,10 @@
 #include "data/pg_record_source.h"
 
 #include "data/pg_connection.h"
-#include "platform/field_value.h"
-#include "platform/filter_criteria.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/field_value.h"
+#include "platform/db/filter_criteria.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 #include <libpq-fe.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/rds_factory.h"
-#include "platform/record_source.h"
+#include "platform/db/record_source.h"
 
 #include <QHash>
 #include <QString>

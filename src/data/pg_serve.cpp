@@ -3,10 +3,10 @@
 
 #include "data/migrations.h"
 #include "data/pg_connection.h"
-#include "platform/connection.h"
-#include "platform/field_value.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/field_value.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The stand-in remote factory.
 #include "data/rds_factory.h"
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 

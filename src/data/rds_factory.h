@@ -1,7 +1,7 @@
 // The remote data factory of network mode: Query and SubmitChanges on a data server.
 #pragma once
 
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 
 #include "data/database_check.h"
 #include "data/station_lock.h"
-#include "platform/connection.h"
-#include "platform/durable_file.h"
-#include "platform/log.h"
+#include "platform/db/connection.h"
+#include "platform/file/durable_file.h"
+#include "platform/text/log.h"
 
 #include <QDir>
 #include <QFileInfo>

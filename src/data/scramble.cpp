@@ -1,10 +1,10 @@
-// The scrambling procedures over the byte layout of platform/scramble_layout.
+// The scrambling procedures over the byte layout of platform/db/scramble_layout.
 #include "data/scramble.h"
 
-#include "platform/connection.h"
-#include "platform/log.h"
-#include "platform/scramble_layout.h"
-#include "platform/scramble_vfs.h"
+#include "platform/db/connection.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/db/scramble_vfs.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

@@ -3,7 +3,7 @@
 // counts its holders; conversions between shared and exclusive happen on that descriptor.
 #include "data/station_lock.h"
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QDir>
 #include <QFile>

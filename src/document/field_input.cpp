@@ -1,7 +1,7 @@
 // Cell values into columns.
 #include "document/field_input.h"
 
-#include "platform/field_value.h"
+#include "platform/db/field_value.h"
 
 namespace vemo {
 

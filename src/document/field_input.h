@@ -1,8 +1,8 @@
 // A cell's value as it goes into a table column.
 #pragma once
 
-#include "platform/cell_value.h"
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
+#include "platform/sheet/cell_value.h"
 
 #include <QVariant>
 

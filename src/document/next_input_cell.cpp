@@ -1,9 +1,9 @@
 // Choosing the next input cell.
 #include "document/next_input_cell.h"
 
-#include "document/references.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
+#include "pages/references.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 

@@ -2,7 +2,7 @@
 // input cell in the map's bh order (888 holds it, 999 closes the cycle).
 #pragma once
 
-#include "document/cell_map.h"
+#include "pages/cell_map.h"
 #include "session/session.h"
 
 namespace vemo {

@@ -1,15 +1,15 @@
 // Opening documents.
 #include "document/open_document.h"
 
-#include "document/catalog.h"
-#include "document/cell_map.h"
 #include "document/document_scope.h"
-#include "document/page_cache.h"
 #include "document/page_save.h"
 #include "document/unsaved_edits.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
-#include "platform/page_template.h"
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
+#include "pages/page_cache.h"
+#include "platform/template/page_template.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <QStringList>
 

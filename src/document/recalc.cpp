@@ -1,12 +1,12 @@
 // Formula propagation through the cell map.
 #include "document/recalc.h"
 
-#include "document/catalog.h"
-#include "document/cell_map.h"
 #include "document/cell_save.h"
-#include "document/references.h"
-#include "platform/capital_numerals.h"
-#include "platform/log.h"
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
+#include "pages/references.h"
+#include "platform/text/capital_numerals.h"
+#include "platform/text/log.h"
 
 #include <vector>
 

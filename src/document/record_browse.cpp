@@ -3,9 +3,9 @@
 #include "document/record_browse.h"
 
 #include "data/connections.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // Record filters and key columns from the page key.
 #include "document/record_key.h"
 
-#include "document/key_template.h"
-#include "platform/sql_text.h"
+#include "pages/key_template.h"
+#include "platform/db/sql_text.h"
 
 namespace vemo {
 

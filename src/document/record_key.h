@@ -2,7 +2,7 @@
 // columns with the values they receive.
 #pragma once
 
-#include "document/catalog.h"
+#include "pages/catalog.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 
 #include "data/connections.h"
 #include "data/server_messages.h"
-#include "document/catalog.h"
-#include "platform/log.h"
+#include "pages/catalog.h"
+#include "platform/text/log.h"
 #include "reports/report_engine.h"
 
 namespace vemo {

@@ -2,9 +2,9 @@
 #include "document/ticket_limit.h"
 
 #include "data/connections.h"
-#include "platform/log.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 

@@ -2,7 +2,7 @@
 #include "document/unsaved_edits.h"
 
 #include "document/page_save.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 

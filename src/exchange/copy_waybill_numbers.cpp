@@ -4,8 +4,8 @@
 
 #include "data/connections.h"
 #include "exchange/exchange_texts.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 #include <memory>
 

@@ -8,11 +8,11 @@
 #include "exchange/final_message.h"
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
-#include "platform/durable_file.h"
-#include "platform/log.h"
-#include "platform/prepared_statement.h"
-#include "platform/sql_dialect.h"
-#include "platform/sql_text.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/sql_text.h"
+#include "platform/file/durable_file.h"
+#include "platform/text/log.h"
 
 #include <QFile>
 

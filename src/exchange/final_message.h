@@ -1,7 +1,7 @@
 // The last step of an export or import: its message kept in the result, logged and shown.
 #pragma once
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 #include "session/session.h"
 
 #include <QString>

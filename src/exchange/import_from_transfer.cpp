@@ -6,7 +6,7 @@
 #include "exchange/final_message.h"
 #include "exchange/table_import.h"
 #include "exchange/transfer_file.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

@@ -1,8 +1,8 @@
 // Table columns from the schema.
 #include "exchange/table_columns.h"
 
-#include "platform/prepared_statement.h"
-#include "platform/sql_text.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/sql_text.h"
 
 namespace vemo {
 

@@ -1,10 +1,10 @@
 // Merging one table: record by record, or in one statement when it only adds records.
 #include "exchange/table_import.h"
 
-#include "platform/dates.h"
-#include "platform/field_value.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/field_value.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/dates.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "exchange/import_from_transfer.h"
 #include "exchange/table_columns.h"
-#include "platform/prepared_statement.h"
-#include "platform/recordset.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/recordset.h"
 
 #include <QString>
 

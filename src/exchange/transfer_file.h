@@ -2,7 +2,7 @@
 // opened for reading without ever being written.
 #pragma once
 
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 
 #include <QString>
 

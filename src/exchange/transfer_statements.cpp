@@ -1,8 +1,8 @@
 // The export variants' statements, kept exactly as stored exports expect them.
 #include "exchange/transfer_statements.h"
 
-#include "platform/dates.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/dates.h"
 
 namespace vemo {
 namespace {

@@ -2,7 +2,7 @@
 // a PDF export shows, and a job the spooler refuses is known and reported.
 #include "output/cups_printing.h"
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QTemporaryFile>
 

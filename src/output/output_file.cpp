@@ -1,7 +1,7 @@
 // Output files written beside their target and renamed over it.
 #include "output/output_file.h"
 
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "data/connections.h"
 #include "output/print_layout.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 #include <QBuffer>
 #include <QPainter>

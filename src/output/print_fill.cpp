@@ -1,9 +1,9 @@
 // Filling a print template from the page.
 #include "output/print_fill.h"
 
-#include "document/references.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
+#include "pages/references.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

@@ -2,7 +2,7 @@
 // same addresses of the template.
 #pragma once
 
-#include "document/cell_map.h"
+#include "pages/cell_map.h"
 
 #include <vector>
 

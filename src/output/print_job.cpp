@@ -1,11 +1,11 @@
 // Print jobs: template, fill, pages.
 #include "output/print_job.h"
 
-#include "document/cell_map.h"
 #include "output/pdf_output.h"
 #include "output/print_fill.h"
-#include "platform/log.h"
-#include "platform/page_template.h"
+#include "pages/cell_map.h"
+#include "platform/template/page_template.h"
+#include "platform/text/log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "output/cups_printing.h"
 #include "output/print_layout.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // Pages of a printed sheet.
 #include "output/print_layout.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <QPageSize>
 #include <QRectF>

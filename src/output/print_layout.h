@@ -2,7 +2,7 @@
 // of each page with the block's heading rows repeated, page numbers and the printer's offset.
 #pragma once
 
-#include "platform/cell_address.h"
+#include "platform/sheet/cell_address.h"
 
 #include <QPageLayout>
 #include <QPointF>

@@ -2,9 +2,9 @@
 // device, moved by the printer's offset; page numbers at the foot.
 #include "output/print_render.h"
 
-#include "platform/log.h"
-#include "platform/sheet.h"
-#include "platform/view/cell_painter.h"
+#include "platform/paint/cell_painter.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 #include <QFont>
 #include <QPagedPaintDevice>

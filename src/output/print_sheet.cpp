@@ -3,7 +3,7 @@
 
 #include "document/page_save.h"
 #include "output/print_calibration.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 #include "users/confirmation.h"
 
 namespace vemo {

@@ -2,8 +2,8 @@
 #include "output/xlsx_output.h"
 
 #include "output/output_file.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 #include <QFileInfo>
 #include <QHash>

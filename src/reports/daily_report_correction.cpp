@@ -3,8 +3,8 @@
 #include "reports/daily_report_correction.h"
 
 #include "data/connections.h"
-#include "platform/log.h"
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 

@@ -1,11 +1,11 @@
 // Layout rules of report pages.
 #include "reports/report_layout.h"
 
-#include "document/references.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
-#include "platform/recordset.h"
-#include "platform/sheet.h"
+#include "pages/references.h"
+#include "platform/db/recordset.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <QStringList>
 

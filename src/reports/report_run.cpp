@@ -1,7 +1,7 @@
 // Run state helpers.
 #include "reports/report_run.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 
 namespace vemo {

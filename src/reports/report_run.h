@@ -1,7 +1,7 @@
 // The state of one report run, shared by placement and layout.
 #pragma once
 
-#include "document/cell_map.h"
+#include "pages/cell_map.h"
 
 #include <QHash>
 #include <QString>

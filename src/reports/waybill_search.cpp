@@ -2,8 +2,8 @@
 #include "reports/waybill_search.h"
 
 #include "data/connections.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
 
 #include <QStringList>
 

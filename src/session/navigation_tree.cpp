@@ -2,7 +2,7 @@
 #include "session/navigation_tree.h"
 
 #include "data/connections.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 
 #include <QSet>
 

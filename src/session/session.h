@@ -2,8 +2,8 @@
 #pragma once
 
 #include "data/data_state.h"
-#include "platform/prompts.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/prompts.h"
 #include "session/save_outcome.h"
 #include "session/window_model.h"
 

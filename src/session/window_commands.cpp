@@ -1,8 +1,8 @@
 // Layout commands of the main window.
 #include "session/window_commands.h"
 
-#include "platform/log.h"
-#include "platform/number_text.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 #include <array>
 

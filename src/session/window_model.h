@@ -2,7 +2,7 @@
 // model, so the engine never touches a widget and runs headless.
 #pragma once
 
-#include "platform/range.h"
+#include "platform/sheet/range.h"
 
 #include <QHash>
 #include <QString>

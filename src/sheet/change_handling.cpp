@@ -1,16 +1,16 @@
 // What the page does after the user changed cells: formula re-entry, the commit, the
 // look-ups and the rules of the waybill, the freight ticket and the warehouse slips.
 
-#include "document/catalog.h"
 #include "document/cell_commit.h"
 #include "document/cell_save.h"
 #include "document/page_save.h"
 #include "document/save_scope.h"
-#include "platform/cell_address.h"
-#include "platform/dates.h"
-#include "platform/log.h"
-#include "platform/number_text.h"
-#include "platform/sheet.h"
+#include "pages/catalog.h"
+#include "platform/sheet/cell_address.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/dates.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 #include "sheet/page_events.h"
 #include "sheet/party_lookup.h"
 #include "sheet/reconciliation.h"

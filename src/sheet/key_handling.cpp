@@ -1,16 +1,16 @@
 // What the page does on a key: Delete over several cells, Enter, and the Alt jumps between
 // a waybill and its freight ticket.
 
-#include "document/catalog.h"
 #include "document/cell_commit.h"
-#include "document/cell_map.h"
 #include "document/cell_save.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/recalc.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
-#include "platform/sheet_events.h"
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
+#include "platform/sheet/sheet.h"
+#include "platform/sheet/sheet_events.h"
+#include "platform/text/log.h"
 #include "reports/report_engine.h"
 #include "sheet/page_events.h"
 

@@ -3,10 +3,10 @@
 
 #include "sheet/page_events.h"
 
-#include "document/catalog.h"
-#include "platform/dates.h"
-#include "platform/sheet.h"
-#include "platform/sheet_events.h"
+#include "pages/catalog.h"
+#include "platform/sheet/sheet.h"
+#include "platform/sheet/sheet_events.h"
+#include "platform/text/dates.h"
 #include "sheet/choice_list.h"
 
 namespace vemo {

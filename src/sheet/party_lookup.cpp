@@ -4,9 +4,9 @@
 
 #include "data/connections.h"
 #include "document/page_save.h"
-#include "platform/log.h"
-#include "platform/sheet.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/log.h"
 
 #include <array>
 

@@ -3,10 +3,10 @@
 #include "sheet/reconciliation.h"
 
 #include "data/connections.h"
-#include "document/cell_map.h"
-#include "platform/number_text.h"
-#include "platform/sheet.h"
-#include "platform/sql_text.h"
+#include "pages/cell_map.h"
+#include "platform/db/sql_text.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/number_text.h"
 
 #include <array>
 #include <cmath>

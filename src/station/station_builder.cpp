@@ -3,12 +3,12 @@
 
 #include "data/migrations.h"
 #include "data/scramble.h"
-#include "platform/connection.h"
-#include "platform/durable_file.h"
-#include "platform/fault_point.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
-#include "platform/workbook.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql_text.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/fault_point.h"
+#include "platform/text/log.h"
+#include "platform/workbook/workbook.h"
 #include "station/demo_data.h"
 #include "station/table_inserter.h"
 

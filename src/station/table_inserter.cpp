@@ -1,8 +1,8 @@
 // Prepared bulk inserts.
 #include "station/table_inserter.h"
 
-#include "platform/connection.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql_text.h"
 
 namespace vemo {
 

@@ -2,7 +2,7 @@
 // demo generator fill hundreds of thousands of rows this way inside one transaction.
 #pragma once
 
-#include "platform/prepared_statement.h"
+#include "platform/db/prepared_statement.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // TSV reading.
 #include "station/tsv.h"
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace vemo {
 

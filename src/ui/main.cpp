@@ -1,7 +1,7 @@
 // vemo [STATION_FOLDER]: the desktop application on one station folder (default: here).
 #include "app/user_list.h"
 #include "output/fonts.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 #include "session/session.h"
 #include "ui/frame_window.h"
 

@@ -2,7 +2,7 @@
 #include "app/settings.h"
 #include "document/document_menu.h"
 #include "document/page_save.h"
-#include "platform/log.h"
+#include "platform/text/log.h"
 #include "platform/view/grid_view.h"
 #include "reports/daily_report_correction.h"
 #include "session/window_commands.h"

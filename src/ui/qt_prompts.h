@@ -1,7 +1,7 @@
 // Message boxes on screen for the engine's prompts.
 #pragma once
 
-#include "platform/prompts.h"
+#include "platform/text/prompts.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // Table model over a recordset.
 #include "ui/recordset_table_model.h"
 
-#include "platform/log.h"
-#include "platform/number_text.h"
+#include "platform/text/log.h"
+#include "platform/text/number_text.h"
 
 namespace vemo {
 namespace {

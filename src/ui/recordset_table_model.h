@@ -2,7 +2,7 @@
 // recordset to the database at once.
 #pragma once
 
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

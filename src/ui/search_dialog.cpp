@@ -1,10 +1,10 @@
 // The 查找 dialog.
 #include "ui/search_dialog.h"
 
-#include "document/catalog.h"
 #include "document/open_document.h"
-#include "platform/dates.h"
-#include "platform/sheet.h"
+#include "pages/catalog.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/dates.h"
 #include "sheet/page_events.h"
 #include "ui/dialog_buttons.h"
 

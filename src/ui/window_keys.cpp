@@ -1,8 +1,8 @@
 // Menu mnemonics, shortcuts, 查找 and the status bar of the main window.
 #include "ui/window_keys.h"
 
-#include "document/catalog.h"
-#include "platform/sheet.h"
+#include "pages/catalog.h"
+#include "platform/sheet/sheet.h"
 #include "ui/main_window.h"
 #include "ui/search_dialog.h"
 

@@ -2,10 +2,10 @@
 #include "users/confirmation.h"
 
 #include "data/connections.h"
-#include "platform/dates.h"
-#include "platform/log.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/dates.h"
+#include "platform/text/log.h"
 
 #include <QTime>
 

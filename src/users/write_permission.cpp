@@ -2,8 +2,8 @@
 #include "users/write_permission.h"
 
 #include "data/connections.h"
-#include "platform/log.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/log.h"
 
 namespace vemo {
 namespace {

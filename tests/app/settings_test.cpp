@@ -4,7 +4,7 @@
 #include "app/shutdown.h"
 #include "data/connections.h"
 #include "data/scramble.h"
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

@@ -3,8 +3,8 @@
 #include "app/shutdown.h"
 
 #include "data/connections.h"
-#include "platform/number_text.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/text/number_text.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

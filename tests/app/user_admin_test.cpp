@@ -5,9 +5,9 @@
 
 #include "app/login.h"
 #include "data/connections.h"
-#include "platform/connection.h"
-#include "platform/scramble_layout.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/scramble_layout.h"
+#include "platform/db/sql_text.h"
 #include "sheet/choice_list.h"
 #include "support/db_helpers.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // vemo-cli confirm on a station folder: who may confirm, and --yes.
-#include "platform/connection.h"
-#include "platform/recordset.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>

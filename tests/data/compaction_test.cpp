@@ -2,7 +2,7 @@
 #include "data/compaction.h"
 #include "data/recovery.h"
 #include "data/scramble.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

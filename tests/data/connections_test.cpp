@@ -1,8 +1,8 @@
 // Opening connections and routed recordsets on real files, in both modes.
 #include "data/connections.h"
 #include "data/scramble.h"
-#include "platform/recordset.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/recordset.h"
+#include "platform/db/scramble_layout.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Bringing files into the mode's form: the tests come first, so files are never rotated twice.
 #include "data/scramble.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include "data/migrations.h"
 #include "data/scramble.h"
 #include "data/station_lock.h"
-#include "platform/fault_point.h"
+#include "platform/file/fault_point.h"
 #include "station/station_builder.h"
 #include "support/program_run.h"
 #include "support/raw_db.h"

@@ -2,7 +2,7 @@
 #include "pg_server.h"
 
 #include "data/pg_connection.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
 
 #include <QFileInfo>
 #include <QProcess>

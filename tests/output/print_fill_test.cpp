@@ -1,7 +1,7 @@
 // Filling a print template from the page: which cells are carried over.
 #include "output/print_fill.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "output/print_layout.h"
 #include "output/print_job.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <QRectF>
 

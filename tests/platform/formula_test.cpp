@@ -1,7 +1,7 @@
 // Formula results on a small fixture sheet, errors instead of crashes, reference rewriting.
-#include "platform/dates.h"
-#include "platform/formula_refs.h"
-#include "platform/sheet.h"
+#include "platform/sheet/formula_refs.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // number_text(), the strict number test, quoting and date conversion.
-#include "platform/number_text.h"
-#include "platform/dates.h"
-#include "platform/sql_text.h"
+#include "platform/text/number_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Page templates: table layout with spans, geometry, formats, formulas, text cells, broken input.
-#include "platform/page_template.h"
-#include "platform/css_values.h"
-#include "platform/sheet.h"
+#include "platform/template/page_template.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/css_values.h"
 
 #include <gtest/gtest.h>
 

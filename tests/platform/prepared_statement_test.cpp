@@ -1,5 +1,5 @@
 // Prepared statements, scripts and attached files on a connection.
-#include "platform/prepared_statement.h"
+#include "platform/db/prepared_statement.h"
 #include "sqlite_fixture.h"
 
 #include <QFile>

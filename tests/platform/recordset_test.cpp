@@ -1,5 +1,5 @@
 // Recordset movement, fields and types, write conversions, editing and failed opens.
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 #include "sqlite_fixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 // The scrambled form on real database files: fixed positions, plain test, round trips.
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_layout.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

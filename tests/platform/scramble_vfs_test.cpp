@@ -1,7 +1,7 @@
 // The engine on scrambled files through the file layer: reading, writing, form changes
 // underneath open connections, and crash recovery.
-#include "platform/scramble_vfs.h"
-#include "platform/scramble_layout.h"
+#include "platform/db/scramble_vfs.h"
+#include "platform/db/scramble_layout.h"
 #include "support/raw_db.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Addresses, typed-input rules, formula text of plain cells, merged areas, range handles.
-#include "platform/number_format.h"
-#include "platform/sheet.h"
+#include "platform/sheet/number_format.h"
+#include "platform/sheet/sheet.h"
 
 #include <gtest/gtest.h>
 

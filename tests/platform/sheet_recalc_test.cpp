@@ -1,5 +1,5 @@
 // Automatic recalculation: dependents only, in dependency order, cycles, long chains.
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <gtest/gtest.h>
 

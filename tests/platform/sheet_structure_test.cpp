@@ -1,5 +1,5 @@
 // Copy with references following the cells, row insertion, row heights and positions.
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 
 #include <gtest/gtest.h>
 

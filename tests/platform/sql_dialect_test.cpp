@@ -1,5 +1,5 @@
 // Dialect translation, and the export's selects and multi-table deletes run on real tables.
-#include "platform/sql_dialect.h"
+#include "platform/db/sql_dialect.h"
 #include "sqlite_fixture.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 // A fresh SQLite file in a temporary folder, with statements run on it for set-up.
 #pragma once
 
-#include "platform/connection.h"
-#include "platform/recordset.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The user-list workbook: what we write reads back, and files written by spreadsheet
 // programs (shared strings, numbers, gaps) read as their texts.
-#include "platform/workbook.h"
+#include "platform/workbook/workbook.h"
 #include "support/temp_dir.h"
 
 #include <QFile>

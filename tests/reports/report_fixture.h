@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/connections.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 #include "support/db_helpers.h"
 #include "support/temp_dir.h"

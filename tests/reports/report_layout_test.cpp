@@ -1,6 +1,6 @@
 // Report layout: groups, CL_ZH, summary-formula columns, group-row alignment, and the
 // daily-report map correction.
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 #include "report_fixture.h"
 #include "reports/daily_report_correction.h"
 #include "reports/report_engine.h"

@@ -1,6 +1,6 @@
 // The page's change handling: the edit guard, formulas, and the waybill, ticket and slip rules.
 
-#include "platform/dates.h"
+#include "platform/text/dates.h"
 #include "sheet/page_fixture.h"
 
 namespace vemo::test {

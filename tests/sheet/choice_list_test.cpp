@@ -2,7 +2,7 @@
 // every document.
 
 #include "sheet/choice_list.h"
-#include "platform/dates.h"
+#include "platform/text/dates.h"
 #include "sheet/page_fixture.h"
 
 namespace vemo::test {

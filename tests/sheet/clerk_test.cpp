@@ -3,7 +3,7 @@
 
 #include "document/page_save.h"
 #include "document/record_browse.h"
-#include "platform/dates.h"
+#include "platform/text/dates.h"
 #include "sheet/choice_list.h"
 #include "sheet/page_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "data/connections.h"
 #include "document/open_document.h"
-#include "platform/cell_address.h"
-#include "platform/sheet.h"
+#include "platform/sheet/cell_address.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 #include "sheet/page_events.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include "document/cell_save.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
 
 namespace vemo {
 namespace {

@@ -6,8 +6,8 @@
 #include "document/page_save.h"
 #include "document/record_browse.h"
 #include "document/save_scope.h"
-#include "platform/number_text.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/number_text.h"
 #include "sheet/reconciliation.h"
 #include "users/confirmation.h"
 

@@ -5,7 +5,7 @@
 #include "document/cell_save.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 #include "reports/report_engine.h"
 #include "station_fixture.h"
 #include "users/confirmation.h"

@@ -1,9 +1,9 @@
 // The builder: a complete folder in normal mode, the transfer template, the user list, and
 // no harm to an existing folder.
 #include "station/station_builder.h"
-#include "platform/connection.h"
-#include "platform/recordset.h"
-#include "platform/workbook.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/workbook/workbook.h"
 #include "station/demo_data.h"
 #include "station_fixture.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/connections.h"
-#include "platform/recordset.h"
+#include "platform/db/recordset.h"
 #include "station/station_content.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // Small helpers that test fixtures share: running fixture statements and reading rows back.
 #pragma once
 
-#include "platform/connection.h"
-#include "platform/recordset.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 
 #include <QStringList>
 

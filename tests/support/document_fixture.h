@@ -6,7 +6,7 @@
 #include "support/db_helpers.h"
 
 #include "data/connections.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "session/session.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // Plain SQLite access for tests of the file layer, and whole-file helpers.
 #pragma once
 
-#include "platform/scramble_vfs.h"
+#include "platform/db/scramble_vfs.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "app/shutdown.h"
 #include "data/connections.h"
 #include "document/open_document.h"
-#include "platform/connection.h"
+#include "platform/db/connection.h"
 #include "platform/view/grid_view.h"
 #include "support/db_helpers.h"
 #include "support/raw_db.h"

@@ -1,7 +1,7 @@
 // A click on the page selects the cell under the pointer: cell centres worked out from the
 // sheet's own geometry and scroll position, clicked on the real grid of the main window, on a
 // fresh page, a filled page, a scrolled page and a page refilled while scrolled.
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "platform/view/grid_view.h"
 #include "support/db_helpers.h"
 #include "ui_fixture.h"

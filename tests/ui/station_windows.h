@@ -4,10 +4,10 @@
 
 #include "app/login.h"
 #include "data/connections.h"
-#include "platform/connection.h"
-#include "platform/prompts.h"
-#include "platform/recordset.h"
-#include "platform/sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql_text.h"
+#include "platform/text/prompts.h"
 #include "station/station_builder.h"
 #include "support/db_helpers.h"
 

@@ -1,8 +1,8 @@
 // A small demo station and the desktop frame on it, with scripted message boxes.
 #pragma once
 
-#include "platform/prompts.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
+#include "platform/text/prompts.h"
 #include "platform/view/grid_view.h"
 #include "station/station_builder.h"
 #include "ui/frame_window.h"

@@ -1,8 +1,8 @@
 // Ctrl+Z on the main window: the clerk's last edits come back off the page, and in cell-by-cell
 // mode the earlier value is stored again through the same save.
 #include "data/connections.h"
-#include "platform/recordset.h"
-#include "platform/sheet.h"
+#include "platform/db/recordset.h"
+#include "platform/sheet/sheet.h"
 #include "ui/search_dialog.h"
 #include "ui_fixture.h"
 

@@ -1,7 +1,7 @@
 // Unsaved edits in the window: the clerk types into the page in manual-save mode, then closes
 // the window or clicks another page in the tree; and the three-button box on screen.
-#include "platform/sheet.h"
-#include "platform/sql_text.h"
+#include "platform/db/sql_text.h"
+#include "platform/sheet/sheet.h"
 #include "platform/view/grid_view.h"
 #include "support/db_helpers.h"
 #include "ui/qt_prompts.h"

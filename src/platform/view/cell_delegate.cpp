@@ -1,7 +1,7 @@
 // Paints grid cells with the cell painter and runs in-place editing through the sheet.
 #include "platform/view/cell_delegate.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "platform/view/sheet_table_model.h"
 
 #include <QKeyEvent>

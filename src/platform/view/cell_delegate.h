@@ -2,7 +2,7 @@
 // edit start may be refused, and Enter commits and then reports its key press.
 #pragma once
 
-#include "platform/view/cell_painter.h"
+#include "platform/paint/cell_painter.h"
 
 #include <QStyledItemDelegate>
 

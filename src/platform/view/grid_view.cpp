@@ -1,7 +1,7 @@
 // The page grid over a sheet; every user action goes to the sheet's entry points.
 #include "platform/view/grid_view.h"
 
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
 #include "platform/view/cell_delegate.h"
 #include "platform/view/sheet_table_model.h"
 

@@ -2,7 +2,7 @@
 // and reports the user's actions through the sheet's entry points, which raise its events.
 #pragma once
 
-#include "platform/cell_address.h"
+#include "platform/sheet/cell_address.h"
 
 #include <QTableView>
 

@@ -1,8 +1,8 @@
 // The Qt item model over a sheet: roles from cells, edits to the sheet's entry points.
 #include "platform/view/sheet_table_model.h"
 
-#include "platform/sheet.h"
-#include "platform/view/cell_style_qt.h"
+#include "platform/paint/cell_style_qt.h"
+#include "platform/sheet/sheet.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // user's edits into the sheet's entry points. It holds no cell data of its own.
 #pragma once
 
-#include "platform/cell_address.h"
+#include "platform/sheet/cell_address.h"
 
 #include <QAbstractTableModel>
 

@@ -1,8 +1,8 @@
 // The grid view on real widgets offscreen: layout from the template, edits only where the page
 // allows them, and every user action reported to the sheet with the right range and key code.
 #include "platform/view/grid_view.h"
-#include "platform/page_template.h"
-#include "platform/sheet.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Chinese text really reaches the screen: the grid's image differs from an empty page where the
 // text stands, and the CJK font resolves and covers every character.
-#include "platform/page_template.h"
-#include "platform/sheet.h"
-#include "platform/view/cell_painter.h"
-#include "platform/view/cell_style_qt.h"
+#include "platform/paint/cell_painter.h"
+#include "platform/paint/cell_style_qt.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
 #include "platform/view/grid_view.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Every page of a demo station, filled with its demo records, at the template's column widths:
 // no number, date, waybill number or phone is wider than its cell (names may be cut).
-#include "document/catalog.h"
-#include "platform/page_template.h"
-#include "platform/sheet.h"
-#include "platform/view/cell_painter.h"
-#include "platform/view/cell_style_qt.h"
+#include "pages/catalog.h"
+#include "platform/paint/cell_painter.h"
+#include "platform/paint/cell_style_qt.h"
+#include "platform/sheet/sheet.h"
+#include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 #include "station/station_fixture.h"
 #include "station/station_pages.h"

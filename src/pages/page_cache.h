@@ -1,0 +1,40 @@
+// Cell-map and catalog rows of the open page, read once and kept while the database they
+// came from is unchanged: a committed edit looks them up many times.
+#pragma once
+
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
+#include "platform/db/connection.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vemo {
+
+struct PageCache {
+  struct Source {
+    const Connection* connection = nullptr;
+    Connection::Stamp stamp;
+    bool operator==(const Source&) const = default;
+  };
+  template <class T>
+  struct Entry {
+    Source source;
+    T value;
+  };
+  QHash<QString, Entry<std::vector<MapRow>>> maps;           // by statement text
+  QHash<QString, Entry<std::optional<CatalogRow>>> catalog;  // by document
+};
+
+// Where the statement is read from, as a cache source; nothing when its rows must be read
+// every time (network mode, or a statement the server answers).
+std::optional<PageCache::Source> cache_source(Session& session, DbConn& conn, const QString& sql);
+
+// The session's cache; emptied when a page is opened.
+PageCache& page_cache(Session& session);
+void forget_page_cache(Session& session);
+
+}  // namespace vemo
