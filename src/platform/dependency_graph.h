@@ -40,6 +40,9 @@ class DependencyGraph {
   // Areas larger than this are scanned instead of indexed cell by cell.
   static constexpr std::int64_t kIndexedAreaLimit = 256;
 
+  // Whether `p` holds a formula or is read by one.
+  bool involves(CellPos p) const;
+
   QHash<std::uint64_t, std::vector<std::uint64_t>> readers_;
   std::vector<std::pair<CellArea, std::uint64_t>> wide_;
   QHash<std::uint64_t, std::vector<CellArea>> references_;
