@@ -120,7 +120,7 @@ bool DependencyGraph::involves(CellPos p) const {
                      [&](const auto& w) { return w.first.contains(p); });
 }
 
-DependencyGraph::Order DependencyGraph::recalc_order(const std::vector<CellPos>& changed) const {
+DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> changed) const {
   // Most writes (a report's values) touch no formula: nothing to build for them.
   if (std::none_of(changed.begin(), changed.end(), [&](CellPos p) { return involves(p); }))
     return {};

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ class DependencyGraph {
   };
   // The formula cells to recompute after `changed` changed: the formula cells among them
   // and everything that reads them, directly or not. No recursion: chains may be long.
-  Order recalc_order(const std::vector<CellPos>& changed) const;
+  Order recalc_order(std::span<const CellPos> changed) const;
 
  private:
   // Areas larger than this are scanned instead of indexed cell by cell.

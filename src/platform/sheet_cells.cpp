@@ -93,6 +93,15 @@ void Sheet::Data::rebuild_merge_index() {
 
 void Sheet::Data::for_each_unit(const CellArea& area,
                                 const std::function<void(const CellArea&)>& visit) const {
+  if (area.single()) {  // the common case: one plain cell
+    const CellArea* merged = merge_of(area.first());
+    if (!merged) {
+      visit(area);
+    } else if (merged->first() == area.first()) {
+      visit(*merged);
+    }
+    return;
+  }
   for (int r = area.top; r <= area.bottom; ++r)
     for (int c = area.left; c <= area.right; ++c) {
       const CellArea* merged = merge_of({r, c});
@@ -135,7 +144,7 @@ void Sheet::Data::drop_formula(StoredCell& cell, CellPos p) {
   graph.remove(p);
 }
 
-void Sheet::Data::store_value(CellPos p, const CellValue& v, std::vector<CellPos>& changed) {
+void Sheet::Data::store_value(CellPos p, const CellValue& v, ChangedCells& changed) {
   StoredCell& cell = touch(p);
   if (cell.formula || !(cell.value == v)) content_modified = true;
   drop_formula(cell, p);
@@ -144,7 +153,7 @@ void Sheet::Data::store_value(CellPos p, const CellValue& v, std::vector<CellPos
   drop_if_blank(p);
 }
 
-void Sheet::Data::store_input(CellPos p, const QString& input, std::vector<CellPos>& changed) {
+void Sheet::Data::store_input(CellPos p, const QString& input, ChangedCells& changed) {
   const StoredCell* cell = find(p);
   if (cell && formats.get(cell->format).is_text_format()) {
     store_value(p, CellValue::text(input.startsWith('\'') ? input.mid(1) : input), changed);
@@ -155,7 +164,7 @@ void Sheet::Data::store_input(CellPos p, const QString& input, std::vector<CellP
   }
 }
 
-void Sheet::Data::store_formula(CellPos p, const QString& formula, std::vector<CellPos>& changed) {
+void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells& changed) {
   const StoredCell* existing = find(p);
   const bool text_cell = existing && formats.get(existing->format).is_text_format();
   // A cell formatted as text keeps even a formula as its text.

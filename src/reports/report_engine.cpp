@@ -232,6 +232,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
       return 0;
     }
     Placer placer(sheet, run, *result, statement.table_name, offset, count);
+    const Sheet::Batch batch(sheet);
     for (int j = 0; j < count && !result->Eof(); ++j) {
       placer.place_record(j);
       result->MoveNext();
