@@ -26,6 +26,9 @@ StoredCell* Sheet::Data::find(CellPos p) {
 StoredCell& Sheet::Data::touch(CellPos p) {
   if (p.row > static_cast<int>(rows.size())) rows.resize(p.row);
   CellRow& row = rows[p.row - 1];
+  // Rows filled one after another tend to be alike: a new row gets room for as many cells as
+  // the row above, instead of growing by doubling and keeping up to half of it unused.
+  if (row.capacity() == 0 && p.row > 1) row.reserve(rows[p.row - 2].size());
   auto it = std::lower_bound(row.begin(), row.end(), p.col, column_less);
   if (it != row.end() && it->col == p.col) return *it;
   StoredCell cell;

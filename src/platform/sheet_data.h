@@ -34,6 +34,8 @@ struct StoredCell {
 
   bool blank() const { return format == 0 && value.is_empty() && !formula; }
 };
+// Pages of reports hold hundreds of thousands of cells: keep a cell at 32 bytes.
+static_assert(sizeof(StoredCell) <= 32);
 
 // Cells of one row, sorted by column.
 using CellRow = std::vector<StoredCell>;

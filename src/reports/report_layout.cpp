@@ -118,9 +118,22 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
     std::vector<int> rows;
     for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
     if (run.total_row) rows.push_back(*run.total_row);
-    for (const int r : rows) {
-      const CellPos p{r, anchor->col};
-      if (sheet.format(p) == plain) sheet.set_format(CellArea{r, p.col, r, p.col}, line);
+    // One write per run of adjacent plain cells: the format is looked up once per run. A
+    // merged cell is written alone, so that the run is not grown across its columns.
+    const int col = anchor->col;
+    const auto plain_cell = [&](int r) { return sheet.format({r, col}) == plain; };
+    const auto single = [&](int r) { return !sheet.merged_area({r, col}); };
+    for (std::size_t i = 0; i < rows.size();) {
+      if (!plain_cell(rows[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      while (single(rows[last]) && last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
+             single(rows[last + 1]) && plain_cell(rows[last + 1]))
+        ++last;
+      sheet.set_format(CellArea{rows[i], col, rows[last], col}, line);
+      i = last + 1;
     }
   }
 }
