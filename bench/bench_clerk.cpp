@@ -7,14 +7,17 @@
 // benchmark writes into them; without any, the stations under /tmp/vemo-clerk-bench). With two or
 // more stations it prints each action's growth from the first to the last. `bench_clerk --browse
 // STATION` only presses 下一个 100 times, for measuring the peak memory with /usr/bin/time -v;
-// `--edit STATION` makes 200 committed edits stored cell by cell, for a profiler.
+// `--edit STATION` makes 200 committed edits stored cell by cell, for a profiler; `--report
+// STATION` only fills the month report.
 #include "app/login.h"
 #include "data/connections.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
+#include "pages/key_template.h"
 #include "platform/db/recordset.h"
 #include "platform/db/scramble_vfs.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/sheet_events.h"
 #include "platform/template/page_template.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -64,10 +68,13 @@ double wall_now_ms() {
       .count();
 }
 
-// The median of `runs` runs of the action, each divided by `per_run` (presses in one run).
-Timing measure(const std::function<void(int)>& action, int runs = kRuns, int per_run = 1) {
+// The median of `runs` runs of the action, each divided by `per_run` (presses in one run);
+// `setup` runs before each run, off the clock.
+Timing measure(const std::function<void(int)>& action, int runs = kRuns, int per_run = 1,
+               const std::function<void(int)>& setup = {}) {
   std::vector<double> cpu, wall;
   for (int i = 0; i < runs; ++i) {
+    if (setup) setup(i);
     const double c = cpu_now_ms();
     const double w = wall_now_ms();
     action(i);
@@ -104,6 +111,28 @@ class RawDb {
     sqlite3_finalize(statement);
     return rows;
   }
+  // Steps through every row and reads every value, as a caller that uses the result does.
+  int read_all(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "baseline: %s: %s\n", sql, sqlite3_errmsg(db_));
+      return 0;
+    }
+    int rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      ++rows;
+      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+        if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+          bytes += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+        } else {
+          bytes += static_cast<std::size_t>(sqlite3_column_double(statement, c));
+        }
+      }
+    }
+    sqlite3_finalize(statement);
+    return rows + static_cast<int>(bytes % 2);
+  }
   QByteArray text(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     QByteArray result;
@@ -122,6 +151,7 @@ struct Clerk {
   Session session;
   std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
   Sheet& sheet() { return session.Spreadsheet1; }
+  Sheet report;  // the month report's page
 
   bool log_in_at(const QString& folder) {
     session.set_station_folder(folder);
@@ -159,6 +189,40 @@ struct Row {
   Timing took;
   Timing baseline;
 };
+
+// The month report: the page filled for the demo data's last month (the template is loaded
+// before the clock runs).
+Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
+  Session& session = clerk.session;
+  Sheet& report = clerk.report;
+  const QString report_template = QDir(folder).filePath(kMonthReport + QStringLiteral(".htm"));
+  const QString month = kDemoLastDay.toString(QStringLiteral("yyyy-MM-01*")) +
+                        kDemoLastDay.toString(QStringLiteral("yyyy-MM-dd"));
+  session.active_sheet_name = [&report] { return report.name(); };
+  // Its baseline: the page's own stored statements, filled and translated as the engine does.
+  std::vector<QByteArray> report_sql;
+  auto statements = open_query(
+      session, session.set_conn,
+      QStringLiteral("select * from sql_查询 where excel_table_name='") + kMonthReport + '\'');
+  for (statements->MoveFirst(); !statements->Eof(); statements->MoveNext()) {
+    QString sql = statements->Text(QStringLiteral("sql_name"));
+    for (const char* piece : {"sql_name_ex", "sql_name_exe"})
+      sql += statements->Text(QString::fromLatin1(piece));
+    report_sql.push_back(translate_sql(fill_key_template(sql, month)).toUtf8());
+  }
+  return {QStringLiteral("月报表 ") + kMonthReport,
+          measure([&](int) { run_sheet_queries(session, session.main_conn, month, report); }, 3, 1,
+                  [&](int) {
+                    load_template(report, report_template);
+                    report.set_name(kMonthReport);
+                    report.set_enable_events(false);
+                  }),
+          measure(
+              [&](int) {
+                for (const QByteArray& sql : report_sql) raw.read_all(sql.constData());
+              },
+              3)};
+}
 
 std::vector<Row> bench_station(const QString& folder) {
   std::vector<Row> rows;
@@ -270,28 +334,7 @@ std::vector<Row> bench_station(const QString& folder) {
                     measure(neighbour(press.neighbour_sql))});
   }
 
-  // The month report: the page filled for the demo data's last month.
-  Sheet report;
-  const QString report_template = QDir(folder).filePath(kMonthReport + QStringLiteral(".htm"));
-  const QString month = kDemoLastDay.toString(QStringLiteral("yyyy-MM-01*")) +
-                        kDemoLastDay.toString(QStringLiteral("yyyy-MM-dd"));
-  session.active_sheet_name = [&report] { return report.name(); };
-  rows.push_back({QStringLiteral("月报表 ") + kMonthReport,
-                  measure(
-                      [&](int) {
-                        load_template(report, report_template);
-                        report.set_name(kMonthReport);
-                        report.set_enable_events(false);
-                        run_sheet_queries(session, session.main_conn, month, report);
-                      },
-                      3),
-                  measure(
-                      [&](int) {
-                        raw.run(
-                            "select * from yswtd1 where tyrq between ? and ?",
-                            {month.section('*', 0, 0).toUtf8(), month.section('*', 1, 1).toUtf8()});
-                      },
-                      3)});
+  rows.push_back(month_report_row(clerk, raw, folder));
   return rows;
 }
 
@@ -326,6 +369,17 @@ int edit_only(const QString& folder) {
   return 0;
 }
 
+int report_only(const QString& folder) {
+  Clerk clerk;
+  if (!clerk.log_in_at(folder)) return 1;
+  RawDb raw(clerk.session.main_db_path);
+  const Row row = month_report_row(clerk, raw, folder);
+  print_rows({row});
+  const Sheet& page = clerk.report;
+  std::printf("%d 行, %d 列\n", page.used_rows(), page.used_columns());
+  return 0;
+}
+
 int browse_only(const QString& folder) {
   Clerk clerk;
   if (!clerk.log_in_at(folder)) return 1;
@@ -346,6 +400,8 @@ int main(int argc, char** argv) {
     return vemo::browse_only(folders[1]);
   if (folders.size() == 2 && folders.front() == QStringLiteral("--edit"))
     return vemo::edit_only(folders[1]);
+  if (folders.size() == 2 && folders.front() == QStringLiteral("--report"))
+    return vemo::report_only(folders[1]);
   if (folders.isEmpty()) {
     // scripts/bench runs it without arguments: the stations built once beside each other.
     for (const char* size : {"100000", "1000000"}) {

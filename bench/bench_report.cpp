@@ -1,5 +1,6 @@
 // Report placement: a statement of 10,000 records × 15 columns laid into a page through
-// its cell map, against the same statement read alone through the database layer.
+// its cell map, against the same statement read alone through the database layer and bare
+// through the SQLite C API.
 #include "data/connections.h"
 #include "platform/db/recordset.h"
 #include "platform/sheet/sheet.h"
@@ -7,13 +8,16 @@
 #include "session/session.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace vemo {
@@ -22,6 +26,12 @@ namespace {
 constexpr int kRecords = 10000;
 constexpr int kColumns = 15;
 const QString kPage = QStringLiteral("运输明细表");
+
+QString select_sql() {
+  QString select;
+  for (int c = 0; c < kColumns; ++c) select += QStringLiteral("%1c%2").arg(c ? ", " : "").arg(c);
+  return "select " + select + " from yswtd1 order by ysth";
+}
 
 struct Station {
   QTemporaryDir dir;
@@ -58,10 +68,8 @@ struct Station {
     settings.execute(
         "create table sql_查询 (excel_table_name text, table_name text, sql_name text, "
         "sql_name_ex text, sql_name_exe text, \"add\" text)");
-    QString select;
-    for (int c = 0; c < kColumns; ++c) select += QStringLiteral("%1c%2").arg(c ? ", " : "").arg(c);
-    settings.execute("insert into sql_查询 values ('" + kPage + "', 'yswtd1', 'select " + select +
-                     " from yswtd1 order by ysth', null, null, null)");
+    settings.execute("insert into sql_查询 values ('" + kPage + "', 'yswtd1', '" + select_sql() +
+                     "', null, null, null)");
     settings.execute("create table " + kPage +
                      " (zdm text, exceldz text, mline text, out_cl text)");
     for (int c = 0; c < kColumns; ++c) {
@@ -81,14 +89,33 @@ Station& station() {
 }
 
 void query_alone(Station& s) {
-  QString select;
-  for (int c = 0; c < kColumns; ++c) select += QStringLiteral("%1c%2").arg(c ? ", " : "").arg(c);
-  auto rs =
-      open_query(s.session, s.session.main_conn, "select " + select + " from yswtd1 order by ysth");
+  auto rs = open_query(s.session, s.session.main_conn, select_sql());
   double sum = 0;
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
     for (int c = 0; c < kColumns; ++c) sum += rs->Value(c).toDouble();
   }
+  benchmark::DoNotOptimize(sum);
+}
+
+// The same statement bare through the SQLite C API: every row stepped, every value read.
+void query_bare(Station& s) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(s.session.main_db_path).constData(), &db, SQLITE_OPEN_READONLY,
+                  nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, select_sql().toUtf8().constData(), -1, &statement, nullptr);
+  double sum = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+        sum += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+      } else {
+        sum += sqlite3_column_double(statement, c);
+      }
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close_v2(db);
   benchmark::DoNotOptimize(sum);
 }
 
@@ -99,14 +126,19 @@ void place_report(Station& s) {
   run_sheet_queries(s.session, s.session.main_conn, QString(), s.sheet);
 }
 
+double cpu_now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median CPU time: other work on the machine does not count.
 double median_ms(void (*work)(Station&), int runs = 7) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpu_now_ms();
     work(station());
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    times.push_back(cpu_now_ms() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -135,11 +167,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   // The goal as one line: placement median, and its ratio to reading the same result.
+  const double bare = vemo::median_ms(vemo::query_bare);
   const double alone = vemo::median_ms(vemo::query_alone);
   const double placed = vemo::median_ms(vemo::place_report);
   std::printf(
-      "report of %d records x %d columns: median %.1f ms (goal < 500 ms); query alone %.1f ms; "
-      "ratio %.2f\n",
-      vemo::kRecords, vemo::kColumns, placed, alone, placed / alone);
+      "report of %d records x %d columns: median CPU %.1f ms (goal < 500 ms); query alone %.1f ms "
+      "(ratio %.2f); the same SQL bare through the SQLite C API %.1f ms (ratio %.2f, goal < 2)\n",
+      vemo::kRecords, vemo::kColumns, placed, alone, placed / alone, bare, placed / bare);
   return 0;
 }

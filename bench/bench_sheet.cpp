@@ -1,14 +1,17 @@
 // Sheet model benchmarks: recalculation after one change with 1,000 dependent formulas, and
-// the memory of a 10,000 x 20 page of values. Each figure comes with a baseline of the same run.
+// the memory of a 10,000 x 20 page of values and the bytes of a numeric cell. Each figure comes
+// with a baseline of the same run.
 #include "platform/sheet/sheet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <malloc.h>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,27 @@ void BM_MemoryOf10000x20Values(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryOf10000x20Values)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Bytes per filled numeric cell: 1,000,000 numbers (50,000 rows x 20 columns) written cell by
+// cell, the heap in use before and after, against the 8 bytes of a bare double.
+void numeric_cell_bytes() {
+  constexpr int kRows = 50000;
+  constexpr int kColumns = 20;
+  constexpr double kCells = double(kRows) * kColumns;
+  const std::size_t heap_before = mallinfo2().uordblks;
+  const long rss_before = resident_bytes();
+  auto sheet = std::make_unique<Sheet>();
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c) sheet->cell(r, c).set_value(r * 1.5 + c);
+  const double heap = double(mallinfo2().uordblks - heap_before) / kCells;
+  const double rss = double(resident_bytes() - rss_before) / kCells;
+  std::vector<double> bare(static_cast<std::size_t>(kCells), 1.5);
+  benchmark::DoNotOptimize(bare.data());
+  std::printf(
+      "1,000,000 numeric cells: %.1f bytes per cell on the heap, %.1f by RSS (bare doubles %zu, "
+      "ratio %.1f; goal < 40 bytes)\n",
+      heap, rss, sizeof(double), heap / sizeof(double));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,5 +129,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  numeric_cell_bytes();
   return 0;
 }

@@ -63,19 +63,29 @@ std::optional<int> fh_width_row(const MapRow& row, const QVariant& line) {
 
 void write_value(Sheet& sheet, int row, int column, const Recordset& result, int field) {
   const Range cell = sheet.cell(row, column);
-  const QVariant value = result.Value(field);
   switch (result.Type(field)) {
     case FieldType::Text:
-      cell.set_value(QStringLiteral("'") + value.toString());
+      // Stays text whatever it reads like, as a value written with a leading "'".
+      cell.set_value(CellValue::text(result.Value(field).toString()));
       return;
     case FieldType::Integer:
     case FieldType::Real:
-      cell.set_value(value.toDouble());
+      cell.set_value(result.Value(field).toDouble());
       return;
     default:
       cell.set_value(result.Text(field));
   }
 }
+
+// What a result field needs from its map row, read once per statement instead of per value.
+struct FieldPlan {
+  const MapRow* row = nullptr;
+  std::optional<CellPos> first;  // as the template has them, before any inserted rows
+  std::optional<CellPos> last;
+  bool grows = false;
+  bool fixed_lines = false;  // fh_width names the rows of the lines
+  ValueMarker marker;
+};
 
 class Placer {
  public:
@@ -88,6 +98,9 @@ class Placer {
         count_(count) {}
 
   void place_record(int j) {
+    // A dotted field name changes the table of the names after it, also in the next record:
+    // from the second record on, every record resolves the same way.
+    if (j < 2) plan_fields();
     for (int k = 0; k < result_.FieldCount(); ++k) place_value(j, k);
   }
 
@@ -99,15 +112,30 @@ class Placer {
     return name;
   }
 
+  void plan_fields() {
+    plans_.assign(result_.FieldCount(), FieldPlan());
+    for (int k = 0; k < result_.FieldCount(); ++k) {
+      FieldPlan& plan = plans_[k];
+      plan.row = run_.find_zdm(qualify(result_.FieldName(k)));
+      if (plan.row == nullptr) continue;
+      plan.first = plan.row->first_cell();
+      plan.last = plan.row->last_cell();
+      plan.grows = ReportRun::grows(*plan.row);
+      plan.fixed_lines = !plan.row->fh_width.trimmed().isEmpty();
+      plan.marker = ValueMarker(plan.row->out_cl);
+    }
+  }
+
   void place_value(int j, int k) {
-    const MapRow* map_row = run_.find_zdm(qualify(result_.FieldName(k)));
-    if (map_row == nullptr) return;
-    const auto anchor = run_.anchor(*map_row);
+    const FieldPlan& plan = plans_[k];
+    if (plan.row == nullptr) return;
+    const MapRow& map_row = *plan.row;
+    const auto anchor = run_.anchor_at(plan.first);
     if (!anchor) {
-      log_skip(kWhere, map_row->exceldz, QStringLiteral("not a cell"));
+      log_skip(kWhere, map_row.exceldz, QStringLiteral("not a cell"));
       return;
     }
-    auto block_end = run_.block_end(*map_row);
+    auto block_end = run_.block_end_at(plan.last);
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
     if (result_.Value(k).isNull()) {
@@ -115,18 +143,18 @@ class Placer {
       return;
     }
     int row = anchor->row + step + offset_ + run_.alignment_shift;
-    if (!map_row->fh_width.trimmed().isEmpty()) {
-      if (const auto line_row = fh_width_row(*map_row, result_.Value(QStringLiteral("fh_wz")))) {
+    if (plan.fixed_lines) {
+      if (const auto line_row = fh_width_row(map_row, result_.Value(QStringLiteral("fh_wz")))) {
         row = *line_row;
       }
     }
     run_.bottom_row = std::max(run_.bottom_row, row);
-    const int aligned = align_to_group_row(sheet_, result_, *map_row, row, run_.bottom_row);
+    const int aligned = align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row);
     run_.alignment_shift += aligned - row;
     row = aligned;
     if (j == 0) run_.first_data_row = row;
     run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
-    if (block_end && row > block_end->row && ReportRun::grows(*map_row)) {
+    if (block_end && row > block_end->row && plan.grows) {
       // Every record is shown: the block grows, at once by what this statement still needs.
       const int last = std::max(row, row + count_ - 1 - j);
       run_.grow_block(sheet_, block_end->row, last - block_end->row);
@@ -136,7 +164,7 @@ class Placer {
       write_value(sheet_, row, anchor->col, result_, k);
       run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
     }
-    apply_value_rules(sheet_, run_, row, anchor->col, j, map_row->out_cl);
+    apply_value_rules(sheet_, run_, row, anchor->col, j, plan.marker);
     run_.bottom_row = std::max(run_.bottom_row, row);
   }
 
@@ -146,6 +174,7 @@ class Placer {
   QString table_name_;
   int offset_;
   int count_;
+  std::vector<FieldPlan> plans_;
 };
 
 }  // namespace
@@ -203,6 +232,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
       return 0;
     }
     Placer placer(sheet, run, *result, statement.table_name, offset, count);
+    const Sheet::Batch batch(sheet);
     for (int j = 0; j < count && !result->Eof(); ++j) {
       placer.place_record(j);
       result->MoveNext();

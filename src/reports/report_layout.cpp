@@ -19,6 +19,11 @@ QString cell_text(Sheet& sheet, int row, int column) {
   return sheet.cell(row, column).text();
 }
 
+// Whether the cell shows anything: cell_text() would not be empty.
+bool has_value(const Sheet& sheet, int row, int column) {
+  return row >= 1 && column >= 1 && !sheet.value({row, column}).is_empty();
+}
+
 void empty_cell(Sheet& sheet, int row, int column) {
   if (row >= 1 && column >= 1) sheet.cell(row, column).set_value(QString());
 }
@@ -113,9 +118,22 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
     std::vector<int> rows;
     for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
     if (run.total_row) rows.push_back(*run.total_row);
-    for (const int r : rows) {
-      const CellPos p{r, anchor->col};
-      if (sheet.format(p) == plain) sheet.set_format(CellArea{r, p.col, r, p.col}, line);
+    // One write per run of adjacent plain cells: the format is looked up once per run. A
+    // merged cell is written alone, so that the run is not grown across its columns.
+    const int col = anchor->col;
+    const auto plain_cell = [&](int r) { return sheet.format({r, col}) == plain; };
+    const auto single = [&](int r) { return !sheet.merged_area({r, col}); };
+    for (std::size_t i = 0; i < rows.size();) {
+      if (!plain_cell(rows[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      while (single(rows[last]) && last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
+             single(rows[last + 1]) && plain_cell(rows[last + 1]))
+        ++last;
+      sheet.set_format(CellArea{rows[i], col, rows[last], col}, line);
+      i = last + 1;
     }
   }
 }
@@ -158,25 +176,30 @@ QString join_row_cells(const QString& columns, int row, Sheet& sheet) {
   return joined;
 }
 
+ValueMarker::ValueMarker(const QString& out_cl)
+    : base(out_cl.toLower() == QLatin1String("base")),
+      cl(out_cl.toLower() == QLatin1String("cl")),
+      cl_zh(out_cl.toUpper().contains(QLatin1String("CL_ZH"))) {
+  const int colon = out_cl.indexOf(':');
+  if (colon >= 0) cl_zh_columns = out_cl.mid(colon + 1);
+}
+
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
-                       const QString& marker) {
+                       const ValueMarker& marker) {
   GroupState& group = run.group;
-  const QString upper = marker.toUpper();
-  const QString lower = marker.toLower();
-  if (run.ax_page && upper.contains(QLatin1String("CL_ZH"))) {
-    const int colon = marker.indexOf(':');
-    const QString list = colon < 0 ? QString() : marker.mid(colon + 1);
-    if (join_row_cells(list, row, sheet).isEmpty()) empty_cell(sheet, row, column);
+  if (run.ax_page && marker.cl_zh) {
+    if (join_row_cells(marker.cl_zh_columns, row, sheet).isEmpty()) empty_cell(sheet, row, column);
   }
   if (record_index == 0 && tracked(column)) group.first_row[column] = row;
-  if (lower == QLatin1String("base")) {
+  if (marker.base) {
     group.previous_base = group.current_base;
     group.current_base = cell_text(sheet, row, column);
     group.base_column = column;
     if (group.current_base == group.previous_base) empty_cell(sheet, row, column);
   }
-  const bool base_shown = group.base_column && !cell_text(sheet, row, *group.base_column).isEmpty();
-  if (lower == QLatin1String("cl") && group.base_column && !base_shown && tracked(column)) {
+  if (!tracked(column)) return;
+  const bool base_shown = group.base_column && has_value(sheet, row, *group.base_column);
+  if (marker.cl && group.base_column && !base_shown) {
     QString reference = cell_text(sheet, row - 1, column);
     if (reference.isEmpty()) reference = cell_text(sheet, group.first_row[column], column);
     if (cell_text(sheet, row, column) != reference) {
@@ -185,7 +208,7 @@ void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int re
       empty_cell(sheet, row, column);
     }
   }
-  if ((!group.base_column || base_shown) && tracked(column)) group.first_row[column] = row;
+  if (!group.base_column || base_shown) group.first_row[column] = row;
 }
 
 int align_to_group_row(Sheet& sheet, Recordset& result, const MapRow& map_row, int row,

@@ -11,9 +11,19 @@ namespace vemo {
 class Sheet;
 class Recordset;
 
+// A map row's out_cl marker as the per-value rules read it.
+struct ValueMarker {
+  ValueMarker() = default;
+  explicit ValueMarker(const QString& out_cl);
+  bool base = false;   // "base": the group label, shown once per group
+  bool cl = false;     // "cl": a value shown once while it repeats within a group
+  bool cl_zh = false;  // "...CL_ZH:3,4": emptied on "AX" pages when the listed columns are
+  QString cl_zh_columns;
+};
+
 // The per-value rules for a value placed at (row, column).
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
-                       const QString& marker);
+                       const ValueMarker& marker);
 
 // The row at or below `row` whose group-key cells show the record's key values; may
 // insert a row when the record continues a group below another group's label.

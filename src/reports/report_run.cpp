@@ -29,11 +29,19 @@ std::optional<CellPos> ReportRun::shifted(std::optional<CellPos> cell, bool bloc
 }
 
 std::optional<CellPos> ReportRun::anchor(const MapRow& row) const {
-  return shifted(row.first_cell(), false);
+  return anchor_at(row.first_cell());
 }
 
 std::optional<CellPos> ReportRun::block_end(const MapRow& row) const {
-  return shifted(row.last_cell(), true);
+  return block_end_at(row.last_cell());
+}
+
+std::optional<CellPos> ReportRun::anchor_at(std::optional<CellPos> first_cell) const {
+  return shifted(first_cell, false);
+}
+
+std::optional<CellPos> ReportRun::block_end_at(std::optional<CellPos> last_cell) const {
+  return shifted(last_cell, true);
 }
 
 bool ReportRun::grows(const MapRow& row) {

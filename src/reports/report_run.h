@@ -51,6 +51,9 @@ struct ReportRun {
   // A map row's anchor and block end where they stand now, after the inserted rows.
   std::optional<CellPos> anchor(const MapRow& row) const;
   std::optional<CellPos> block_end(const MapRow& row) const;
+  // The same for cells already read from a map row (first_cell(), last_cell()).
+  std::optional<CellPos> anchor_at(std::optional<CellPos> first_cell) const;
+  std::optional<CellPos> block_end_at(std::optional<CellPos> last_cell) const;
   // A block that grows when its records do not fit: a list block (its lines are not
   // fixed by fh_width).
   static bool grows(const MapRow& row);

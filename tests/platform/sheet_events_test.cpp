@@ -60,6 +60,29 @@ TEST_F(SheetEventsTest, ProgramWritesRaiseAChangeOnlyWhileEventsAreOn) {
   EXPECT_EQ(take(), QStringList({"change A1"}));
 }
 
+TEST_F(SheetEventsTest, ABatchTellsTheViewOnceAndKeepsFormulasCurrent) {
+  sheet.range("C1").set_formula("=A1+A3");
+  std::vector<CellArea> told;
+  sheet.view_hooks().cells_changed = [&](const CellArea& a) { told.push_back(a); };
+  take();
+  {
+    const Sheet::Batch outer(sheet);
+    const Sheet::Batch inner(sheet);
+    sheet.range("A1").set_value(2);
+    EXPECT_EQ(sheet.range("C1").text(), "2");  // read inside the batch: already recalculated
+    sheet.range("A3").set_value(5);
+    sheet.range("E6").set_value("x");
+    sheet.range("B2").set_format(CellFormat());
+  }
+  EXPECT_EQ(sheet.range("C1").text(), "7");
+  // Events still arrive one by one; only the view waits for the end.
+  EXPECT_EQ(take(), QStringList({"change A1", "change A3", "change D6:H6"}));
+  EXPECT_EQ(told, std::vector<CellArea>({CellArea{1, 1, 6, 8}}));
+
+  sheet.range("A1").set_value(1);
+  EXPECT_EQ(told.size(), 3u);  // A1, then C1 recalculated: outside a batch, at once
+}
+
 TEST_F(SheetEventsTest, UserEditThenEnterAndTheCursorStays) {
   sheet.range("B2").select();
   take();

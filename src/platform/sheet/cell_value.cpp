@@ -3,7 +3,51 @@
 
 #include "platform/text/number_text.h"
 
+#include <utility>
+
 namespace vemo {
+
+CellValue::CellValue(const CellValue& other) : kind_(other.kind_) {
+  if (other.holds_text()) {
+    text_ = new QString(*other.text_);
+  } else {
+    number_ = other.number_;
+  }
+}
+
+CellValue::CellValue(CellValue&& other) noexcept { take(other); }
+
+CellValue& CellValue::operator=(const CellValue& other) {
+  if (this != &other) *this = CellValue(other);
+  return *this;
+}
+
+CellValue& CellValue::operator=(CellValue&& other) noexcept {
+  if (this != &other) {
+    release();
+    take(other);
+  }
+  return *this;
+}
+
+void CellValue::take(CellValue& other) noexcept {
+  kind_ = other.kind_;
+  if (other.holds_text()) {
+    text_ = std::exchange(other.text_, nullptr);
+    other.kind_ = Kind::Empty;
+    other.number_ = 0;
+  } else {
+    number_ = other.number_;
+  }
+}
+
+CellValue::~CellValue() { release(); }
+
+void CellValue::release() {
+  if (holds_text()) delete text_;
+  kind_ = Kind::Empty;
+  number_ = 0;
+}
 
 CellValue CellValue::number(double v) {
   CellValue value;
@@ -14,15 +58,16 @@ CellValue CellValue::number(double v) {
 
 CellValue CellValue::text(const QString& t) {
   CellValue value;
-  value.kind_ = t.isEmpty() ? Kind::Empty : Kind::Text;
-  value.text_ = t;
+  if (t.isEmpty()) return value;
+  value.kind_ = Kind::Text;
+  value.text_ = new QString(t);
   return value;
 }
 
 CellValue CellValue::error(const QString& code) {
   CellValue value;
   value.kind_ = Kind::Error;
-  value.text_ = code;
+  value.text_ = new QString(code);
   return value;
 }
 
@@ -34,7 +79,7 @@ QString CellValue::to_text() const {
       return number_text(number_);
     case Kind::Text:
     case Kind::Error:
-      return text_;
+      return *text_;
   }
   return QString();
 }
@@ -46,7 +91,7 @@ std::optional<double> CellValue::to_number() const {
     case Kind::Number:
       return number_;
     case Kind::Text:
-      return parse_number_text(text_);
+      return parse_number_text(*text_);
     case Kind::Error:
       return std::nullopt;
   }
@@ -56,7 +101,7 @@ std::optional<double> CellValue::to_number() const {
 bool operator==(const CellValue& a, const CellValue& b) {
   if (a.kind_ != b.kind_) return false;
   if (a.kind_ == CellValue::Kind::Number) return a.number_ == b.number_;
-  return a.text_ == b.text_;
+  return !a.holds_text() || *a.text_ == *b.text_;
 }
 
 CellValue value_from_input(const QString& input) {

@@ -12,6 +12,12 @@ class CellValue {
   enum class Kind : unsigned char { Empty, Number, Text, Error };
 
   CellValue() = default;
+  CellValue(const CellValue& other);
+  CellValue(CellValue&& other) noexcept;
+  CellValue& operator=(const CellValue& other);
+  CellValue& operator=(CellValue&& other) noexcept;
+  ~CellValue();
+
   static CellValue number(double v);
   static CellValue text(const QString& t);
   static CellValue error(const QString& code);  // "#VALUE!", "#REF!", "#DIV/0!", "#NAME?", "#CIRC!"
@@ -22,7 +28,7 @@ class CellValue {
   bool is_text() const { return kind_ == Kind::Text; }
   bool is_error() const { return kind_ == Kind::Error; }
 
-  double as_number() const { return number_; }  // 0 unless a number
+  double as_number() const { return is_number() ? number_ : 0; }  // 0 unless a number
   // The value as text: numbers through number_text(), errors as their code, empty as "".
   QString to_text() const;
   // A number, or a text that reads as one; empty counts 0. Nothing for other texts and errors.
@@ -31,9 +37,17 @@ class CellValue {
   friend bool operator==(const CellValue& a, const CellValue& b);
 
  private:
+  bool holds_text() const { return kind_ == Kind::Text || kind_ == Kind::Error; }
+  void release();
+  void take(CellValue& other) noexcept;  // into an empty value; `other` is left empty
+
+  // Sixteen bytes: a sheet holds millions of these, most of them numbers. A text (or an
+  // error code) lives on the heap, so a number carries no empty string beside it.
   Kind kind_ = Kind::Empty;
-  double number_ = 0;
-  QString text_;  // text, or the error code
+  union {
+    double number_ = 0;
+    QString* text_;  // owned, for Text and Error
+  };
 };
 
 // Typed-input rules: a text that reads as a number becomes that number, a leading "'" keeps

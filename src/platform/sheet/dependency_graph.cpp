@@ -113,7 +113,17 @@ void DependencyGraph::readers(CellPos p, std::vector<std::uint64_t>& out) const 
     if (area.contains(p) && std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
 }
 
-DependencyGraph::Order DependencyGraph::recalc_order(const std::vector<CellPos>& changed) const {
+bool DependencyGraph::involves(CellPos p) const {
+  const std::uint64_t key = cell_key(p);
+  if (references_.contains(key) || readers_.contains(key)) return true;
+  return std::any_of(wide_.begin(), wide_.end(),
+                     [&](const auto& w) { return w.first.contains(p); });
+}
+
+DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> changed) const {
+  // Most writes (a report's values) touch no formula: nothing to build for them.
+  if (std::none_of(changed.begin(), changed.end(), [&](CellPos p) { return involves(p); }))
+    return {};
   // Collect the affected formula cells and the edges between them.
   QHash<std::uint64_t, int> index;
   std::vector<std::uint64_t> nodes;

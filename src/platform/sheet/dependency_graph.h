@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,11 +35,14 @@ class DependencyGraph {
   };
   // The formula cells to recompute after `changed` changed: the formula cells among them
   // and everything that reads them, directly or not. No recursion: chains may be long.
-  Order recalc_order(const std::vector<CellPos>& changed) const;
+  Order recalc_order(std::span<const CellPos> changed) const;
 
  private:
   // Areas larger than this are scanned instead of indexed cell by cell.
   static constexpr std::int64_t kIndexedAreaLimit = 256;
+
+  // Whether `p` holds a formula or is read by one.
+  bool involves(CellPos p) const;
 
   QHash<std::uint64_t, std::vector<std::uint64_t>> readers_;
   std::vector<std::pair<CellArea, std::uint64_t>> wide_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace vemo {
 
@@ -111,7 +112,7 @@ const CellFormat& Sheet::format(CellPos p) const {
 void Sheet::write_input(const CellArea& area, const QString& input) {
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   d_->for_each_unit(a,
                     [&](const CellArea& unit) { d_->store_input(unit.first(), input, changed); });
   d_->finish_write(a, changed);
@@ -120,7 +121,7 @@ void Sheet::write_input(const CellArea& area, const QString& input) {
 void Sheet::write_value(const CellArea& area, const CellValue& value) {
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   d_->for_each_unit(a,
                     [&](const CellArea& unit) { d_->store_value(unit.first(), value, changed); });
   d_->finish_write(a, changed);
@@ -129,7 +130,7 @@ void Sheet::write_value(const CellArea& area, const CellValue& value) {
 void Sheet::write_formula(const CellArea& area, const QString& formula) {
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   // Several cells get the formula as if it were copied from the first one.
   d_->for_each_unit(a, [&](const CellArea& unit) {
     const QString moved = offset_formula(formula, unit.top - a.top, unit.left - a.left);
@@ -161,7 +162,7 @@ void Sheet::update_format(const CellArea& area, const std::function<void(CellFor
       }
       d_->drop_if_blank({r, c});
     }
-  if (d_->hooks.cells_changed) d_->hooks.cells_changed(a);
+  d_->cells_written(a);
 }
 
 void Sheet::merge(const CellArea& area) {
@@ -174,7 +175,7 @@ void Sheet::merge(const CellArea& area) {
   if (!area.single()) d_->merges.push_back(area);
   d_->rebuild_merge_index();
   // Only the top-left cell of a merged area keeps content.
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   for (int r = area.top; r <= area.bottom; ++r)
     for (int c = area.left; c <= area.right; ++c) {
       StoredCell* cell = d_->find({r, c});
@@ -328,6 +329,14 @@ void Sheet::set_scroll_position(int x, int y) {
 
 int Sheet::view_left(CellPos p) const { return column_left(p.col) - d_->scroll_x; }
 int Sheet::view_top(CellPos p) const { return row_top(p.row) - d_->scroll_y; }
+
+void Sheet::begin_batch() { ++d_->batch_depth; }
+
+void Sheet::end_batch() {
+  if (d_->batch_depth == 0 || --d_->batch_depth > 0) return;
+  const std::optional<CellArea> written = std::exchange(d_->batch_written, std::nullopt);
+  if (written && d_->hooks.cells_changed) d_->hooks.cells_changed(*written);
+}
 
 CellValue Sheet::evaluate(const QString& formula, CellPos at) const {
   const FormulaTree tree = parse_formula(formula);

@@ -59,6 +59,8 @@ struct SheetViewHooks {
 
 class Sheet {
  public:
+  class Batch;
+
   Sheet();
   ~Sheet();
   Sheet(const Sheet&) = delete;
@@ -156,6 +158,11 @@ class Sheet {
   bool can_undo() const;
   std::optional<CellPos> undo_user_edit();
 
+  // Many writes in a row (a report's values): while a batch is open the view is told about
+  // the written cells once, when the last batch closes, instead of after every write.
+  void begin_batch();
+  void end_batch();
+
   // Evaluates a formula text as if it stood in cell `at`, without storing it.
   CellValue evaluate(const QString& formula, CellPos at) const;
 
@@ -163,6 +170,18 @@ class Sheet {
 
  private:
   std::unique_ptr<Data> d_;
+};
+
+// Opens a batch on a sheet for as long as it lives.
+class Sheet::Batch {
+ public:
+  explicit Batch(Sheet& sheet) : sheet_(sheet) { sheet_.begin_batch(); }
+  ~Batch() { sheet_.end_batch(); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  Sheet& sheet_;
 };
 
 }  // namespace vemo

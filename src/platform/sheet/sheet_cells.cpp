@@ -26,6 +26,9 @@ StoredCell* Sheet::Data::find(CellPos p) {
 StoredCell& Sheet::Data::touch(CellPos p) {
   if (p.row > static_cast<int>(rows.size())) rows.resize(p.row);
   CellRow& row = rows[p.row - 1];
+  // Rows filled one after another tend to be alike: a new row gets room for as many cells as
+  // the row above, instead of growing by doubling and keeping up to half of it unused.
+  if (row.capacity() == 0 && p.row > 1) row.reserve(rows[p.row - 2].size());
   auto it = std::lower_bound(row.begin(), row.end(), p.col, column_less);
   if (it != row.end() && it->col == p.col) return *it;
   StoredCell cell;
@@ -93,6 +96,15 @@ void Sheet::Data::rebuild_merge_index() {
 
 void Sheet::Data::for_each_unit(const CellArea& area,
                                 const std::function<void(const CellArea&)>& visit) const {
+  if (area.single()) {  // the common case: one plain cell
+    const CellArea* merged = merge_of(area.first());
+    if (!merged) {
+      visit(area);
+    } else if (merged->first() == area.first()) {
+      visit(*merged);
+    }
+    return;
+  }
   for (int r = area.top; r <= area.bottom; ++r)
     for (int c = area.left; c <= area.right; ++c) {
       const CellArea* merged = merge_of({r, c});
@@ -135,7 +147,7 @@ void Sheet::Data::drop_formula(StoredCell& cell, CellPos p) {
   graph.remove(p);
 }
 
-void Sheet::Data::store_value(CellPos p, const CellValue& v, std::vector<CellPos>& changed) {
+void Sheet::Data::store_value(CellPos p, const CellValue& v, ChangedCells& changed) {
   StoredCell& cell = touch(p);
   if (cell.formula || !(cell.value == v)) content_modified = true;
   drop_formula(cell, p);
@@ -144,7 +156,7 @@ void Sheet::Data::store_value(CellPos p, const CellValue& v, std::vector<CellPos
   drop_if_blank(p);
 }
 
-void Sheet::Data::store_input(CellPos p, const QString& input, std::vector<CellPos>& changed) {
+void Sheet::Data::store_input(CellPos p, const QString& input, ChangedCells& changed) {
   const StoredCell* cell = find(p);
   if (cell && formats.get(cell->format).is_text_format()) {
     store_value(p, CellValue::text(input.startsWith('\'') ? input.mid(1) : input), changed);
@@ -155,7 +167,7 @@ void Sheet::Data::store_input(CellPos p, const QString& input, std::vector<CellP
   }
 }
 
-void Sheet::Data::store_formula(CellPos p, const QString& formula, std::vector<CellPos>& changed) {
+void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells& changed) {
   const StoredCell* existing = find(p);
   const bool text_cell = existing && formats.get(existing->format).is_text_format();
   // A cell formatted as text keeps even a formula as its text.

@@ -10,10 +10,13 @@
 #include "platform/text/log.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace vemo {
@@ -31,9 +34,14 @@ struct StoredCell {
 
   bool blank() const { return format == 0 && value.is_empty() && !formula; }
 };
+// Pages of reports hold hundreds of thousands of cells: keep a cell at 32 bytes.
+static_assert(sizeof(StoredCell) <= 32);
 
 // Cells of one row, sorted by column.
 using CellRow = std::vector<StoredCell>;
+
+// The cells one write changed: mostly one, kept off the heap.
+using ChangedCells = QVarLengthArray<CellPos, 4>;
 
 // Events nested deeper than this are dropped: a handler that rewrites the cell it was told
 // about would otherwise recurse until the stack ends.
@@ -65,6 +73,8 @@ struct Sheet::Data final : FormulaCells {
   int scroll_y = 0;
   SheetEvents events;
   SheetViewHooks hooks;
+  int batch_depth = 0;
+  std::optional<CellArea> batch_written;  // what a batch wrote, for the view at its end
   int event_depth = 0;
   // Set by the store functions when a cell's content really changed.
   bool content_modified = false;
@@ -96,13 +106,13 @@ struct Sheet::Data final : FormulaCells {
   CellArea clip_large(const CellArea& area) const;
 
   // Content of one cell; the changed cells are collected for recalculation.
-  void store_input(CellPos p, const QString& input, std::vector<CellPos>& changed);
-  void store_value(CellPos p, const CellValue& v, std::vector<CellPos>& changed);
-  void store_formula(CellPos p, const QString& formula, std::vector<CellPos>& changed);
+  void store_input(CellPos p, const QString& input, ChangedCells& changed);
+  void store_value(CellPos p, const CellValue& v, ChangedCells& changed);
+  void store_formula(CellPos p, const QString& formula, ChangedCells& changed);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).
-  void recalculate(const std::vector<CellPos>& changed);
+  void recalculate(std::span<const CellPos> changed);
   void recalculate_all();
   void rebuild_graph();
 
@@ -110,7 +120,9 @@ struct Sheet::Data final : FormulaCells {
   int used_columns() const;
 
   // The end of every programmatic content write: recalculation, view, event.
-  void finish_write(const CellArea& area, const std::vector<CellPos>& changed);
+  void finish_write(const CellArea& area, std::span<const CellPos> changed);
+  // Tells the view about cells written; inside a batch only once, when the batch ends.
+  void cells_written(const CellArea& area);
 
   Range range(const CellArea& area) { return Range(&sheet, area); }
 

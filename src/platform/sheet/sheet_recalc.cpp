@@ -6,7 +6,7 @@
 
 namespace vemo {
 
-void Sheet::Data::recalculate(const std::vector<CellPos>& changed) {
+void Sheet::Data::recalculate(std::span<const CellPos> changed) {
   if (changed.empty()) return;
   const DependencyGraph::Order order = graph.recalc_order(changed);
   // Cells on a cycle first: the formulas they feed read their error value.
@@ -20,13 +20,13 @@ void Sheet::Data::recalculate(const std::vector<CellPos>& changed) {
     StoredCell* cell = find(p);
     if (cell && cell->formula) cell->value = evaluate_formula(*cell->formula->tree, *this);
   }
-  if (hooks.cells_changed && (!order.ordered.empty() || !order.cyclic.empty())) {
+  if (!order.ordered.empty() || !order.cyclic.empty()) {
     CellArea touched = CellArea::of(order.ordered.empty() ? order.cyclic[0] : order.ordered[0]);
     for (const auto* list : {&order.ordered, &order.cyclic})
       for (const CellPos p : *list)
         touched = {std::min(touched.top, p.row), std::min(touched.left, p.col),
                    std::max(touched.bottom, p.row), std::max(touched.right, p.col)};
-    hooks.cells_changed(touched);
+    cells_written(touched);
   }
 }
 
@@ -45,11 +45,21 @@ void Sheet::Data::recalculate_all() {
   recalculate(formulas);
 }
 
-void Sheet::Data::finish_write(const CellArea& area, const std::vector<CellPos>& changed) {
+void Sheet::Data::cells_written(const CellArea& area) {
+  if (batch_depth == 0) {
+    if (hooks.cells_changed) hooks.cells_changed(area);
+    return;
+  }
+  const CellArea b = batch_written.value_or(area);
+  batch_written = CellArea{std::min(b.top, area.top), std::min(b.left, area.left),
+                           std::max(b.bottom, area.bottom), std::max(b.right, area.right)};
+}
+
+void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> changed) {
   const bool modified = content_modified;
   content_modified = false;
   recalculate(changed);
-  if (hooks.cells_changed) hooks.cells_changed(area);
+  cells_written(area);
   // A handler that writes the same content back into the cell it is being told about (as the
   // formula re-entry does) would otherwise be told again, without end.
   if (!modified && std::find(delivering.begin(), delivering.end(), area) != delivering.end()) {

@@ -65,7 +65,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
     if (d_->hooks.layout_changed) d_->hooks.layout_changed();
   }
 
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
       for (const CopiedCell& copied : cells) {

@@ -24,7 +24,7 @@ bool Sheet::user_edit(CellPos p, const QString& text) {
   }
   const CellArea unit = d_->grow(CellArea::of(p));
   d_->remember_user_edit(unit.first());
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   // A number typed with full-width digits or grouping blanks is the number it shows; a cell
   // formatted as text keeps exactly what was typed.
   const StoredCell* cell = d_->find(unit.first());
@@ -46,7 +46,7 @@ void Sheet::user_key(int key_code) {
     return;
   }
   d_->remember_user_edit(now.area().first());
-  std::vector<CellPos> changed;
+  ChangedCells changed;
   d_->store_value(now.area().first(), CellValue(), changed);
   d_->finish_write(now.area(), changed);
 }
