@@ -67,7 +67,7 @@ QString lookup_user_right(Session& session, const QString& user, const QString& 
   auto rs = open_query(session, session.main_conn, sql);
   if (!rs->IsOpen() || rs->Eof()) return kExit;
 
-  const QString result = rs->Text(QStringLiteral("userright"));
+  QString result = rs->Text(QStringLiteral("userright"));
   const QVariant b1 = rs->Value(QStringLiteral("fw_b1"));
   const QVariant b2 = rs->Value(QStringLiteral("fw_b2"));
   const QVariant b3 = rs->Value(QStringLiteral("fw_b3"));

@@ -95,8 +95,10 @@ int run_import(const Options& options, Io& io) {
   ImportRequest request;
   if (options.has(QStringLiteral("fs-mark"))) request.dispatch_mark = options.value("fs-mark");
   if (options.has(QStringLiteral("dd-mark"))) request.arrival_mark = options.value("dd-mark");
+  // The chooser hands out a copy of the name; there is nothing to move.
   const ImportResult result = import_from_transfer(
-      session, [&file] { return file; }, request, progress_line(io, QStringLiteral("导入")));
+      session, [&file] { return file; },  // NOLINT(performance-no-automatic-move)
+      request, progress_line(io, QStringLiteral("导入")));
   if (result.status == ImportStatus::OwnDispatchExport) {
     io.err << QStringLiteral("这是本站自己的发送导出文件，不导入: ") << file << '\n';
   }

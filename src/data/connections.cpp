@@ -62,7 +62,8 @@ std::unique_ptr<Recordset> open_local_table(DbConn& conn, const QString& table) 
 std::unique_ptr<Recordset> rds_query(DataState& state, DbConn& conn, const QString& sql) {
   if (!conn.factory) return closed_recordset(sql, QStringLiteral("no data server"));
   auto rs = conn.factory->Query(state.rds_dsn, sql);
-  return rs ? std::move(rs) : std::make_unique<Recordset>();
+  if (!rs) return std::make_unique<Recordset>();
+  return rs;
 }
 
 std::unique_ptr<Recordset> rds_table(DataState& state, DbConn& conn, const QString& table) {

@@ -31,8 +31,8 @@ bool is_whole_table(const QString& sql) {
 
 }  // namespace
 
-PgRdsFactory::PgRdsFactory(const QString& server, QString user, QString password)
-    : server_(server), user_(std::move(user)), password_(std::move(password)) {}
+PgRdsFactory::PgRdsFactory(QString server, QString user, QString password)
+    : server_(std::move(server)), user_(std::move(user)), password_(std::move(password)) {}
 
 PgConnection& PgRdsFactory::connection_for(const QString& dsn) {
   if (!connection_ || dsn != dsn_) {

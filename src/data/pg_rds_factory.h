@@ -18,7 +18,7 @@ namespace vemo {
 class PgRdsFactory final : public RdsFactory {
  public:
   // server: the connection text rds_server (see rds_connection_text()).
-  explicit PgRdsFactory(const QString& server, QString user = {}, QString password = {});
+  explicit PgRdsFactory(QString server, QString user = {}, QString password = {});
 
   // Selects give an editable recordset (one table, keyed) or a read-only one; other
   // statements run and give an empty, closed recordset, as does any failure.

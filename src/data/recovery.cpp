@@ -81,7 +81,7 @@ QStringList recover_station(const QString& folder) {
     log_debug(kWhere, QStringLiteral("skipped, the station is in use: ") + folder);
     return {};
   }
-  const QStringList messages = run(folder, Act::Do);
+  QStringList messages = run(folder, Act::Do);
   for (const QString& message : messages) log_debug(kWhere, message);
   return messages;
 }

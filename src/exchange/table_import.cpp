@@ -119,7 +119,7 @@ bool TableImport::bind_values(PreparedStatement& write, const QString& slip, QSt
 }
 
 QString TableImport::source_value(int k) const {
-  const QString column = QStringLiteral("s.") + sql_identifier(source_[size_t(k)].name);
+  QString column = QStringLiteral("s.") + sql_identifier(source_[size_t(k)].name);
   if (k != slip_ || request_.dispatch_mark.isEmpty()) return column;
   // renumbered_slip() in SQL; only used for ASCII marks, where both compare alike.
   const QString mark = sql_quote(request_.dispatch_mark);

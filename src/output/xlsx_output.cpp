@@ -135,8 +135,8 @@ class FormatCache {
 };
 
 void write_value(lxw_worksheet* ws, int row, int col, const CellValue& value, lxw_format* format) {
-  const lxw_row_t r = lxw_row_t(row - 1);
-  const lxw_col_t c = lxw_col_t(col - 1);
+  const auto r = static_cast<lxw_row_t>(row - 1);
+  const auto c = static_cast<lxw_col_t>(col - 1);
   if (value.is_number()) {
     worksheet_write_number(ws, r, c, value.as_number(), format);
   } else if (value.is_empty()) {

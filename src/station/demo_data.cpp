@@ -104,7 +104,7 @@ class DemoWriter {
 
  private:
   bool prepare();
-  bool insert(const QString& table, std::vector<QVariant> values);
+  bool insert(const QString& table, const std::vector<QVariant>& values);
   QString number(const QString& prefix, const QDate& day);
 
   Waybill make_waybill(int index, int day_count);
@@ -160,7 +160,7 @@ bool DemoWriter::prepare() {
   return true;
 }
 
-bool DemoWriter::insert(const QString& table, std::vector<QVariant> values) {
+bool DemoWriter::insert(const QString& table, const std::vector<QVariant>& values) {
   TableInserter& inserter = *inserters_.at(table);
   if (inserter.insert(values)) return true;
   error_ = inserter.error_string();

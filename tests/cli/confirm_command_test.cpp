@@ -1,6 +1,6 @@
 // vemo-cli confirm on a station folder: who may confirm, and --yes.
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "support/db_helpers.h"
 #include "support/temp_dir.h"
 
 #include <QProcess>
@@ -37,13 +37,8 @@ class ConfirmCommand : public ::testing::Test {
   }
 
   QString confirmations() {
-    Connection db;
-    if (!db.open(dir.file("澜川.mdb"))) return "unreadable";
-    auto rs = db.open_recordset("select ysth, queren, qr_ren from qr_table");
-    QStringList rows;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-      rows << rs->Text(0) + "|" + rs->Text(1) + "|" + rs->Text(2);
-    return rows.join(',');
+    return test::file_rows(dir.file("澜川.mdb"), "select ysth, queren, qr_ren from qr_table")
+        .join(',');
   }
 
   test::TempDir dir;

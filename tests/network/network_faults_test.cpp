@@ -18,6 +18,7 @@
 #include "station/station_builder.h"
 #include "support/db_helpers.h"
 #include "support/program_run.h"
+#include "support/station_session.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,12 +155,7 @@ class NetworkFaultsTest : public ::testing::Test {
   }
 
   static void type(Session& session, const QString& address, const QString& text) {
-    Sheet& sheet = session.Spreadsheet1;
-    const CellPos pos = parse_area_address(address)->first();
-    sheet.user_select(*parse_area_address(address));
-    ASSERT_TRUE(sheet.user_begin_edit(pos)) << address.toStdString();
-    ASSERT_TRUE(sheet.user_edit(pos, text));
-    sheet.user_key(kKeyEnter);
+    test::type_into(session.Spreadsheet1, address, text);
   }
 
   static QString first_waybill() {

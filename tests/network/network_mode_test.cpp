@@ -14,6 +14,7 @@
 #include "sheet/page_events.h"
 #include "station/station_builder.h"
 #include "support/db_helpers.h"
+#include "support/station_session.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,11 +139,7 @@ TEST_F(NetworkModeTest, ServeCopiesTheStationAndALogInWorksOnTheServer) {
   sheet.user_focus_in();
   set_check2(session, false);
   auto type = [&](const QString& address, const QString& input_text) {
-    const CellPos pos = parse_area_address(address)->first();
-    sheet.user_select(*parse_area_address(address));
-    ASSERT_TRUE(sheet.user_begin_edit(pos)) << address.toStdString();
-    ASSERT_TRUE(sheet.user_edit(pos, input_text));
-    sheet.user_key(kKeyEnter);
+    test::type_into(sheet, address, input_text);
   };
   prompts->push(PromptAnswer::Yes);
   type("M2", "NET0001");

@@ -5,6 +5,7 @@
 #include "data/pg_connection.h"
 #include "data/pg_serve.h"
 #include "pg_server.h"
+#include "support/db_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,7 @@ class PgFactoryTest : public ::testing::Test {
   void run(const QString& sql) { ASSERT_TRUE(factory->Execute(kDsn, sql)) << sql.toStdString(); }
 
   // Every row of a query, columns joined with '|'.
-  QStringList rows(const QString& sql) {
-    QStringList result;
-    auto rs = factory->Query(kDsn, sql);
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      result << fields.join('|');
-    }
-    return result;
-  }
+  QStringList rows(const QString& sql) { return test::recordset_rows(*factory->Query(kDsn, sql)); }
 
   static inline std::unique_ptr<test::PgServer> server_;
   std::unique_ptr<PgRdsFactory> factory;

@@ -1,40 +1,18 @@
-// A station in miniature for report tests: a main and a settings database on disk, a
-// page with its cell map and statements, a sheet and scripted prompts.
+// The small station for report tests: a report page with its cell map and statements, the
+// files in plain form.
 #pragma once
 
-#include "data/connections.h"
-#include "platform/sheet/sheet.h"
-#include "session/session.h"
-#include "support/db_helpers.h"
-#include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <memory>
+#include "support/small_station.h"
 
 namespace vemo::test {
 
 inline const QString kPage = QStringLiteral("测试报表");
 
-class ReportFixture : public ::testing::Test {
+class ReportFixture : public SmallStation {
  protected:
   void SetUp() override {
-    session.set_station_folder(dir.path());
     session.dev_marker = kDeveloperMarker;
-    session.prompts = prompts;
-    session.active_sheet_name = [this] { return sheet.name(); };
-    for (const QString& path : {session.main_db_path, session.set_db_path}) {
-      Connection c;
-      ASSERT_TRUE(c.open(path, OpenMode::CreateIfMissing));
-    }
-    session.main_conn = open_connection(session, session.main_db_path);
-    session.set_conn = open_connection(session, session.set_db_path);
-    settings(
-        {"create table bb (bbm text, flag text, bh integer, ysthdz text, gjz text, gjz_zdm "
-         "text, sy_bm text, gstb_wz text, key text)",
-         "create table sql_查询 (excel_table_name text, table_name text, sql_name text, "
-         "sql_name_ex text, sql_name_exe text, \"add\" text)"});
+    SmallStation::SetUp();
     make_page(kPage);
   }
 
@@ -47,13 +25,6 @@ class ReportFixture : public ::testing::Test {
                   "hz_sum text, fx_zh text, fx_tj text, excel_zhtj text, sql_zhtj text)"});
   }
 
-  void settings(std::initializer_list<QString> statements) {
-    run_statements(*session.set_conn.local, statements);
-  }
-  void main_db(std::initializer_list<QString> statements) {
-    run_statements(*session.main_conn.local, statements);
-  }
-
   // A cell-map row of the page on screen: zdm, address, and optional columns by name.
   void map(const QString& zdm, const QString& address, const QString& extra_columns = QString(),
            const QString& extra_values = QString()) {
@@ -64,20 +35,13 @@ class ReportFixture : public ::testing::Test {
               (extra_values.isEmpty() ? QString() : ", " + extra_values) + ")"});
   }
 
+  // A statement of the page on screen.
   void statement(const QString& table, const QString& sql, bool stacks = false) {
-    QString quoted = sql;
-    quoted.replace("'", "''");
-    settings({"insert into sql_查询 values ('" + sheet.name() + "', '" + table + "', '" + quoted +
-              "', null, null, " + (stacks ? QStringLiteral("'add'") : QStringLiteral("null")) +
-              ")"});
+    SmallStation::statement(sheet.name(), table, sql, stacks);
   }
 
-  QString text(const char* address) { return sheet.range(QString::fromLatin1(address)).text(); }
-
-  TempDir dir;
-  Session session;
-  Sheet sheet;
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+  // The page on screen, under the name the report tests use.
+  Sheet& sheet = session.Spreadsheet1;
 };
 
 }  // namespace vemo::test

@@ -1,26 +1,18 @@
-// A small station for the page's event handling: real main and settings databases, the
-// waybill, freight-ticket, warehouse-slip and report pages as templates with their cell maps,
-// stored SQL, choice lists, and the session's page wired to the handlers.
+// The small station for the page's event handling: the waybill, freight-ticket,
+// warehouse-slip and report pages as templates with their cell maps, stored SQL, choice
+// lists, and the session's page wired to the handlers.
 #pragma once
 
-#include "support/db_helpers.h"
+#include "support/small_station.h"
 
-#include "data/connections.h"
-#include "document/open_document.h"
-#include "platform/sheet/cell_address.h"
-#include "platform/sheet/sheet.h"
-#include "session/session.h"
 #include "sheet/page_events.h"
-#include "support/temp_dir.h"
 
 #include <QFile>
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <initializer_list>
-#include <memory>
 #include <optional>
+#include <vector>
 
 namespace vemo::test {
 
@@ -28,24 +20,12 @@ inline const QString kInSlip = QStringLiteral("入库单（到达）");
 inline const QString kOutSlip = QStringLiteral("出库单（到达）");
 inline const QString kReport = QStringLiteral("运量统计表");
 
-class PageFixture : public ::testing::Test {
+class PageFixture : public SmallStation {
  protected:
   void SetUp() override {
-    session.set_station_folder(dir.path());
-    session.prompts = prompts;
-    session.user_name = QStringLiteral("张三");
-    session.user_role = QStringLiteral("W");
-    session.user_right = QStringLiteral("W");
+    SmallStation::SetUp();
     session.user_scope = QStringLiteral("ALL");
     session.start_station = QStringLiteral("昆明");
-    for (const QString& path : {session.main_db_path, session.set_db_path}) {
-      Connection c;
-      ASSERT_TRUE(c.open(path, OpenMode::CreateIfMissing));
-    }
-    session.main_conn = open_connection(session, session.main_db_path);
-    session.set_conn = open_connection(session, session.set_db_path);
-    main_db({"pragma synchronous=off"});
-    settings({"pragma synchronous=off"});
     main_db(
         {"create table yswtd1 (ysth text collate nocase, rq text, fz text, fhdwmc text "
          "collate nocase, fhdwdz text, fhdwdh text, fhdwsj text, shdwmc text collate nocase, "
@@ -64,12 +44,6 @@ class PageFixture : public ::testing::Test {
          "fw_b1 text, fw_b2 text, fw_b3 text)",
          "create table celldxx (exceldz1 text, exceldz2 text)",
          "insert into ws_gxq values ('张三', '1', 'W', 'ALL', null, null)"});
-    settings(
-        {"create table bb (bbm text, flag text, bh integer, ysthdz text, gjz text, "
-         "gjz_zdm text, sy_bm text, gstb_wz text, key text)",
-         "create table cellact (exceldz text, act text)",
-         "create table sql_查询 (excel_table_name text, table_name text, sql_name text, "
-         "sql_name_ex text, sql_name_exe text, \"add\" text)"});
     waybill_page();
     ticket_page();
     slip_page(kInSlip);
@@ -169,33 +143,9 @@ class PageFixture : public ::testing::Test {
 
   // --- building blocks -----------------------------------------------------------------
 
-  struct MapLine {
-    QString zdm{}, address{}, bh{}, out_cl{}, mline{}, jsbds{}, zhxdz{}, dw{};
-  };
-
-  void catalog(const QString& page, const QString& key_cells) {
-    settings({"insert into bb (bbm, flag, bh, ysthdz, gstb_wz) values ('" + page + "', 'A', 1, '" +
-              key_cells + "', '600,240')"});
-  }
-
   void map(const QString& page, std::initializer_list<MapLine> lines) {
-    settings({"create table " + page +
-              " (zdm text, exceldz text, mline text, bh integer, jsbds text, zhxdz text, dw "
-              "text, fh_width text, out_cl text)"});
-    auto q = [](const QString& v) { return v.isEmpty() ? QStringLiteral("null") : "'" + v + "'"; };
-    auto ref = [&](const QString& a) { return a.isEmpty() ? QString() : page + "." + a; };
-    for (const MapLine& l : lines) {
-      settings({"insert into " + page + " values (" + q(l.zdm) + ", " + q(ref(l.address)) + ", " +
-                q(ref(l.mline)) + ", " + l.bh + ", " +
-                (l.jsbds.isEmpty() ? "'nullstring'" : q(l.jsbds)) + ", " + q(l.zhxdz) + ", " +
-                q(l.dw) + ", null, " + q(l.out_cl) + ")"});
-    }
-  }
-
-  void statement(const QString& page, const QString& table, QString sql) {
-    sql.replace("'", "''");
-    settings({"insert into sql_查询 values ('" + page + "', '" + table + "', '" + sql +
-              "', null, null, null)"});
+    make_map(page);
+    map_rows(page, lines);
   }
 
   // A blank page of rows x columns with merged areas and cells formatted as text.
@@ -226,48 +176,6 @@ class PageFixture : public ::testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(html.toUtf8());
   }
-
-  void settings(std::initializer_list<QString> statements) {
-    run_statements(*session.set_conn.local, statements);
-  }
-  void main_db(std::initializer_list<QString> statements) {
-    run_statements(*session.main_conn.local, statements);
-  }
-
-  // Rows of a query on the main database, columns joined with '|'.
-  QStringList rows(const QString& sql) { return query_rows(*session.main_conn.local, sql); }
-
-  // --- the clerk -----------------------------------------------------------------------
-
-  // Opens a page as a click in the tree does, with the focus on the grid.
-  void open(const QString& page) {
-    ASSERT_TRUE(open_document(session, page));
-    session.sheet_edit_mode = kEditGuardArmed;
-    sheet().user_focus_in();
-  }
-  CellPos pos(const QString& address) { return parse_area_address(address)->first(); }
-  void select(const QString& address) { sheet().user_select(*parse_area_address(address)); }
-  // Selects the cell, types the text and presses Enter, as at the keyboard.
-  void type(const QString& address, const QString& text) {
-    select(address);
-    ASSERT_TRUE(sheet().user_begin_edit(pos(address))) << address.toStdString();
-    ASSERT_TRUE(sheet().user_edit(pos(address), text)) << address.toStdString();
-    sheet().user_key(kKeyEnter);
-  }
-  void key(int code) { sheet().user_key(code); }
-  // Puts a value on the page without any event.
-  void put(const QString& address, const QString& input) {
-    sheet().set_enable_events(false);
-    sheet().range(address).set_value(input);
-    sheet().set_enable_events(true);
-  }
-
-  Sheet& sheet() { return session.Spreadsheet1; }
-  QString text(const QString& address) { return sheet().range(address).text(); }
-
-  TempDir dir;
-  Session session;
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 
 }  // namespace vemo::test

@@ -4,11 +4,6 @@
 #pragma once
 
 #include "app/user_list.h"
-#include "data/connections.h"
-#include "document/open_document.h"
-#include "platform/db/recordset.h"
-#include "platform/sheet/sheet.h"
-#include "platform/sheet/sheet_events.h"
 #include "platform/text/dates.h"
 #include "sheet/choice_list.h"
 #include "sheet/page_events.h"
@@ -37,21 +32,6 @@ class ClerkDriver : public DemoStation {
     connect_page_events(session, sheet());
   }
 
-  // Opens a page as a click in the tree does, with the focus on the grid.
-  void open(const QString& page) {
-    ASSERT_TRUE(open_document(session, page)) << page;
-    session.sheet_edit_mode = kEditGuardArmed;
-    sheet().user_focus_in();
-  }
-  CellPos pos(const QString& address) { return parse_area_address(address)->first(); }
-  void select(const QString& address) { sheet().user_select(*parse_area_address(address)); }
-  // Selects the cell, types the text and presses Enter, as at the keyboard.
-  void type(const QString& address, const QString& input) {
-    select(address);
-    ASSERT_TRUE(sheet().user_begin_edit(pos(address))) << address;
-    ASSERT_TRUE(sheet().user_edit(pos(address), input)) << address;
-    sheet().user_key(kKeyEnter);
-  }
   // Selects the cells and presses Delete.
   void erase(const QString& address) {
     select(address);
@@ -70,28 +50,8 @@ class ClerkDriver : public DemoStation {
     ADD_FAILURE() << address << " offers no " << item;
   }
 
-  // Rows of a query on the main database, columns joined with '|'.
-  QStringList rows(const QString& sql) {
-    QStringList result;
-    auto rs = open_query(session, session.main_conn, sql);
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      result << fields.join('|');
-    }
-    return result;
-  }
-  QString one(const QString& sql) {
-    const QStringList r = rows(sql);
-    return r.isEmpty() ? QString() : r.front();
-  }
-
-  Sheet& sheet() { return session.Spreadsheet1; }
-  QString text(const QString& address) { return sheet().range(address).text(); }
-
   // The clerk works on the demo data's last day, whatever the calendar says.
   FixedToday today_{kDemoLastDay};
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 
 inline void copy_folder(const QString& from, const QString& to) {
@@ -114,19 +74,14 @@ class OwnStationClerk : public ClerkDriver {
   void SetUp() override {
     ASSERT_TRUE(own_.isValid());
     copy_folder(folder(), station());
-    log_in_at(station());
+    log_in_as_admin(station());
     start_clerk();
   }
   QString station() const { return own_.filePath(QStringLiteral("station")); }
 
   // Another user at the same station, as a fresh log-in.
   void log_in_as(const QString& user, const QString& password) {
-    session.set_station_folder(station());
-    LoginInput input;
-    input.user_name = user;
-    input.password = password;
-    ASSERT_TRUE(log_in(session, input).succeeded) << user;
-    session.set_conn = open_connection(session, session.set_db_path);
+    log_in_at(station(), user, password);
     start_clerk();
   }
 

@@ -3,11 +3,12 @@
 // (scripts/update-golden).
 #include "station/tsv.h"
 #include "station_fixture.h"
-
-#include <QFile>
+#include "station_pages.h"
 #include "support/program_run.h"
 
-#include <QProcess>
+#include <QFile>
+
+#include <vector>
 
 namespace vemo::test {
 namespace {
@@ -16,35 +17,57 @@ using CliRun = ProgramRun;
 
 const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
 
-using ReportGolden = DemoStation;
+// One report page of the golden list and its parameter text.
+struct GoldenPage {
+  int row;  // in params.tsv, for an ASCII case name
+  QString page;
+  QString params;
+};
+void PrintTo(const GoldenPage& p, std::ostream* os) { *os << p.page << " " << p.params; }
 
-TEST_F(ReportGolden, EveryReportPageMatchesItsGoldenFile) {
-  const QString golden = QStringLiteral(VEMO_STATION_TESTS) + QStringLiteral("/golden/");
-  QFile list(golden + "params.tsv");
-  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+std::vector<GoldenPage> golden_pages() {
+  QFile list(golden_path(QStringLiteral("params.tsv")));
+  if (!list.open(QIODevice::ReadOnly)) return {};
   const auto params = parse_tsv(list.readAll());
-  ASSERT_TRUE(params.has_value());
-  const bool update = qEnvironmentVariable("VEMO_UPDATE_GOLDEN") == QLatin1String("1");
-  QTemporaryDir out;
+  std::vector<GoldenPage> pages;
+  if (!params) return pages;
   for (const auto& row : params->rows) {
-    const QString page = row[0].value_or(QString());
-    const QString csv = out.filePath(page + ".csv");
-    const CliRun run = run_cli(
-        QStringList{"report", folder(), page, row[1].value_or(QString()), "--out", csv} + kAdmin);
-    ASSERT_EQ(run.status, 0) << page << ": " << run.err;
-    QFile produced(csv);
-    ASSERT_TRUE(produced.open(QIODevice::ReadOnly));
-    const QByteArray actual = produced.readAll();
-    QFile expected(golden + page + ".csv");
-    if (update) {
-      ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
-      expected.write(actual);
-      continue;
-    }
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "no golden file for " << page;
-    EXPECT_EQ(QString::fromUtf8(actual), QString::fromUtf8(expected.readAll())) << page;
+    pages.push_back({static_cast<int>(pages.size()) + 1, row[0].value_or(QString()),
+                     row[1].value_or(QString())});
   }
+  return pages;
 }
+
+class ReportGolden : public DemoStation, public ::testing::WithParamInterface<GoldenPage> {};
+
+TEST_P(ReportGolden, MatchesItsGoldenFile) {
+  const GoldenPage& p = GetParam();
+  QTemporaryDir out;
+  const QString csv = out.filePath(QStringLiteral("report.csv"));
+  const CliRun run =
+      run_cli(QStringList{"report", folder(), p.page, p.params, "--out", csv} + kAdmin);
+  ASSERT_EQ(run.status, 0) << run.err;
+  QFile produced(csv);
+  ASSERT_TRUE(produced.open(QIODevice::ReadOnly));
+  const QByteArray actual = produced.readAll();
+  QFile expected(golden_path(p.page + ".csv"));
+  if (qEnvironmentVariable("VEMO_UPDATE_GOLDEN") == QLatin1String("1")) {
+    ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+    expected.write(actual);
+    return;
+  }
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "no golden file";
+  EXPECT_EQ(QString::fromUtf8(actual), QString::fromUtf8(expected.readAll()));
+}
+
+// Case names are ASCII: the page's row in the list (the page itself shows in the output).
+std::string golden_case_name(const ::testing::TestParamInfo<GoldenPage>& info) {
+  return QStringLiteral("Row%1").arg(info.param.row, 2, 10, QChar('0')).toStdString();
+}
+
+// A list that cannot be read gives no cases, and gtest fails an instantiation without any.
+INSTANTIATE_TEST_SUITE_P(Pages, ReportGolden, ::testing::ValuesIn(golden_pages()),
+                         golden_case_name);
 
 using CliOnStation = DemoStation;
 

@@ -5,7 +5,6 @@
 #include "document/cell_save.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
-#include "platform/db/recordset.h"
 #include "reports/report_engine.h"
 #include "station_fixture.h"
 #include "users/confirmation.h"
@@ -36,23 +35,6 @@ class ShippedWaybill : public test::DemoStation {
     session.sheet_edit_mode = kEditGuardArmed;
     commit_cell_edit(session, range);
   }
-
-  QStringList rows(const QString& sql) {
-    QStringList result;
-    auto rs = open_query(session, session.main_conn, sql);
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs->FieldCount(); ++i) fields << rs->Text(i);
-      result << fields.join('|');
-    }
-    return result;
-  }
-
-  QString text(const char* address) {
-    return session.Spreadsheet1.range(QString::fromLatin1(address)).text();
-  }
-
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
 };
 
 TEST_F(ShippedWaybill, ANewWaybillFromTheFirstKeystrokeToItsConfirmation) {

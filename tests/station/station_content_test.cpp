@@ -122,7 +122,7 @@ TEST_F(StationContentTest, EveryStatementRunsAndFillsItsPage) {
     sheet.set_name(page);
     session.active_sheet_name = [&sheet] { return sheet.name(); };
     const int before = filled_cells(sheet);
-    auto prompts = std::make_shared<ScriptedPrompts>();
+    prompts->clear_shown();
     session.prompts = prompts;
     sheet.set_enable_events(false);
     run_sheet_queries(session, session.main_conn, params[page], sheet);

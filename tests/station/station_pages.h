@@ -5,6 +5,7 @@
 #include "data/connections.h"
 #include "platform/db/recordset.h"
 #include "station/station_content.h"
+#include "support/db_helpers.h"
 
 #include <QFile>
 #include <QMap>
@@ -27,8 +28,7 @@ inline QMap<QString, QString> page_parameters(Session& session) {
     }
   }
   auto first = [&](const QString& sql) {
-    auto rs = open_query(session, session.main_conn, sql);
-    return rs->Eof() ? QString() : rs->Text(0);
+    return recordset_rows(*open_query(session, session.main_conn, sql)).value(0);
   };
   const QString waybill = first(QStringLiteral("select ysth from yswtd1 order by ysth"));
   for (const char* page : {"货物运单"}) params[page] = waybill;
@@ -49,11 +49,8 @@ inline QMap<QString, QString> page_parameters(Session& session) {
 }
 
 inline QStringList catalog_pages(Session& session) {
-  QStringList pages;
-  auto rs =
-      open_query(session, session.main_conn, QStringLiteral("select bbm from bb order by bh"));
-  for (; !rs->Eof(); rs->MoveNext()) pages << rs->Text(0);
-  return pages;
+  return recordset_rows(
+      *open_query(session, session.main_conn, QStringLiteral("select bbm from bb order by bh")));
 }
 
 }  // namespace vemo::test

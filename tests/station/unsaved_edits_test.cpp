@@ -51,9 +51,7 @@ class UnsavedEdits : public test::DemoStation, public ::testing::WithParamInterf
 
   // The waybill loaded in manual-save mode and its remark typed over: nothing stored yet.
   void edit_remark() {
-    ASSERT_TRUE(open_document(session, kWaybillDocument));
-    session.sheet_edit_mode = kEditGuardArmed;
-    sheet().user_focus_in();
+    open(kWaybillDocument);
     ASSERT_TRUE(session.form1.Check2);
     type("M2", number);
     ASSERT_EQ(sheet().range("M2").text(), number);
@@ -61,14 +59,6 @@ class UnsavedEdits : public test::DemoStation, public ::testing::WithParamInterf
     ASSERT_TRUE(has_unsaved_edits(session));
     ASSERT_EQ(rows("select * from yswtd1 order by ysth"), all);
     prompts->clear_shown();
-  }
-
-  void type(const QString& address, const QString& input) {
-    const CellPos p = parse_area_address(address)->first();
-    sheet().user_select(*parse_area_address(address));
-    ASSERT_TRUE(sheet().user_begin_edit(p)) << address;
-    ASSERT_TRUE(sheet().user_edit(p, input)) << address;
-    sheet().user_key(kKeyEnter);
   }
 
   // Leaves with the first answer to 是否存盘？ and the script's answers after it.
@@ -84,9 +74,6 @@ class UnsavedEdits : public test::DemoStation, public ::testing::WithParamInterf
     return rows("select bz from yswtd1 where ysth=" + sql_quote(number)).value(0);
   }
 
-  Sheet& sheet() { return session.Spreadsheet1; }
-
-  std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
   QString number;
   QString typed;
   QStringList all;

@@ -3,6 +3,7 @@
 #include "data/connections.h"
 #include "platform/db/recordset.h"
 #include "platform/sheet/sheet.h"
+#include "support/station_session.h"
 #include "ui/search_dialog.h"
 #include "ui_fixture.h"
 
@@ -19,12 +20,7 @@ class UndoWindow : public FrameFixture {
   }
   // As at the keyboard: select, start the edit, type, Enter.
   void type(const char* address, const QString& text) {
-    Sheet& page = session().Spreadsheet1;
-    const CellArea area = *parse_area_address(QString::fromLatin1(address));
-    page.user_select(area);
-    ASSERT_TRUE(page.user_begin_edit(area.first()));
-    ASSERT_TRUE(page.user_edit(area.first(), text));
-    page.user_key(kKeyEnter);
+    test::type_into(session().Spreadsheet1, address, text);
   }
 };
 

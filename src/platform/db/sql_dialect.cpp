@@ -118,7 +118,7 @@ QString translate_sql(const QString& sql, QString* reject_reason, SqlTarget targ
     if (reject_reason) *reject_reason = why;
     return QString();
   }
-  const QString translated = translate_delete(*dated, target);
+  QString translated = translate_delete(*dated, target);
   if (translated != sql) log_debug(QStringLiteral("sql"), sql + " -> " + translated);
   return translated;
 }

@@ -28,7 +28,7 @@ void strong_components(const std::vector<std::vector<int>>& edges, const std::ve
       index[v] = low[v] = counter++;
       stack.push_back(v);
       on_stack[v] = true;
-      calls.push_back({v, 0});
+      calls.emplace_back(v, 0);
     };
     enter(root);
     while (!calls.empty()) {
@@ -93,7 +93,7 @@ void DependencyGraph::set(CellPos formula_cell, const std::vector<CellArea>& ref
   const std::uint64_t key = cell_key(formula_cell);
   for (const CellArea& area : references) {
     if (cells_in(area) > kIndexedAreaLimit) {
-      wide_.push_back({area, key});
+      wide_.emplace_back(area, key);
       continue;
     }
     for (int r = area.top; r <= area.bottom; ++r)

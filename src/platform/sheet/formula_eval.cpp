@@ -132,7 +132,7 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
 CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells) {
   const FormulaEvaluator evaluator(cells);
   const Operand result = evaluator.eval(tree);
-  const CellValue v = evaluator.scalar(result);
+  CellValue v = evaluator.scalar(result);
   if (result.is_bool) return CellValue::text(operand_text(v, true));
   // A formula that points at an empty cell shows 0, as spreadsheets do.
   if (v.is_empty() && result.is_area) return CellValue::number(0);

@@ -34,7 +34,7 @@ struct PageTemplate {
 };
 
 // Limits that keep a broken or hostile template from taking the machine.
-inline constexpr qsizetype kMaxTemplateBytes = 32 * 1024 * 1024;
+inline constexpr qsizetype kMaxTemplateBytes = qsizetype{32} * 1024 * 1024;
 inline constexpr int kMaxTemplateRows = 65536;
 inline constexpr int kMaxTemplateColumns = 256;
 

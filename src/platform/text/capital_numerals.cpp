@@ -143,7 +143,7 @@ QString capital_amount_nonnegative(double a, const QString& unit_template) {
 QString capital_amount_fixed_nonnegative(double a) {
   const QString digits = whole_digits(a * 100);
   if (digits.isEmpty()) return QStringLiteral("零圆");
-  const QString s = to_capitals(lay_digits(digits, kFullMask));
+  QString s = to_capitals(lay_digits(digits, kFullMask));
   for (const QString& tail : {QStringLiteral("零角零分"), QStringLiteral("零分")}) {
     const int at = s.indexOf(tail);
     if (at >= 0) return s.left(at);

@@ -27,7 +27,7 @@ using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 std::optional<QByteArray> read_entry(zip_t* archive, const char* name) {
   zip_stat_t stat;
   if (zip_stat(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
-  if (stat.size > 64u * 1024 * 1024) return std::nullopt;  // not a user list
+  if (stat.size > 64ull * 1024 * 1024) return std::nullopt;  // not a user list
   zip_file_t* file = zip_fopen(archive, name, 0);
   if (file == nullptr) return std::nullopt;
   QByteArray data(static_cast<qsizetype>(stat.size), '\0');
@@ -114,6 +114,8 @@ bool add_entry(zip_t* archive, const char* name, const QByteArray& data) {
     std::free(copy);
     return false;
   }
+  // The source owns the copy (freep = 1): the archive frees it, or zip_source_free below.
+  // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
   if (zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
     zip_source_free(source);
     return false;
