@@ -37,7 +37,7 @@ QString user_key(const Recordset& rs) { return rs.Text(kUserName).trimmed().toLo
 // The fields a mirror copies: all but the row number (bh) and the last field (bz, the
 // station's own remark), which keep what each side holds. A user new on the other side
 // gets the remark too.
-bool is_copied(const QString& field, int index, int count, bool new_row) {
+bool is_copied(int index, int count, bool new_row) {
   if (index == 0) return false;
   return new_row || index < count - 1;
 }
@@ -74,7 +74,7 @@ bool mirror_rows(Recordset& source, Recordset& target, const QString& what) {
   auto write = [&](const SourceUser& user, bool new_row) {
     bool changed = new_row;
     for (int i = 0; i < names.size(); ++i) {
-      if (!is_copied(names[i], i, int(names.size()), new_row)) continue;
+      if (!is_copied(i, int(names.size()), new_row)) continue;
       if (!new_row && value_text(target.Value(names[i])) == value_text(user.values[i]) &&
           target.Value(names[i]).isNull() == user.values[i].isNull())
         continue;
