@@ -97,10 +97,11 @@ TEST(ScrambleVfs, PartialReadsAndWritesSeePlainBytes) {
   sqlite3_vfs* vfs = sqlite3_vfs_find(scramble_vfs_name());
   std::vector<char> storage(vfs->szOsFile);
   auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
-  const QByteArray name = path.toUtf8();
-  ASSERT_EQ(
-      vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, nullptr),
-      SQLITE_OK);
+  // The file layer reads URI parameters after the name, as SQLite lays them out.
+  const QByteArray path_bytes = path.toUtf8();
+  sqlite3_filename name = sqlite3_create_filename(path_bytes.constData(), "", "", 0, nullptr);
+  ASSERT_EQ(vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
   const struct {
     int offset;
     int length;
@@ -115,6 +116,7 @@ TEST(ScrambleVfs, PartialReadsAndWritesSeePlainBytes) {
   char back = 0;
   ASSERT_EQ(file->pMethods->xRead(file, &back, 1, 11), SQLITE_OK);
   file->pMethods->xClose(file);
+  sqlite3_free_filename(name);
   EXPECT_EQ(back, 'X');
   const QByteArray disk = test::file_bytes(path);
   EXPECT_EQ(file_form(path), FileForm::Scrambled);
