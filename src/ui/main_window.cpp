@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace vemo {
 namespace {
 
@@ -62,8 +64,8 @@ void after_each(std::function<void(Args...)>& handler, MainWindow* window) {
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, const MenuCommands& frame_commands, QWidget* parent)
-    : QMainWindow(parent, Qt::Widget), session_(session), commands_(frame_commands) {
+MainWindow::MainWindow(Session& session, MenuCommands frame_commands, QWidget* parent)
+    : QMainWindow(parent, Qt::Widget), session_(session), commands_(std::move(frame_commands)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kMainWindowCaption);
   setCentralWidget(new QWidget(this));

@@ -34,7 +34,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // The frame's commands join the window's own in the one table every item is run from.
-  MainWindow(Session& session, const MenuCommands& frame_commands, QWidget* parent);
+  MainWindow(Session& session, MenuCommands frame_commands, QWidget* parent);
   ~MainWindow() override;
 
   QTreeWidget* TreeView1() const { return TreeView1_; }

@@ -60,7 +60,7 @@ bool SqliteRecordSource::fail(const QString& why) {
   return false;
 }
 
-std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(SqliteHandlePtr handle,
+std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteHandlePtr& handle,
                                                                    const QString& sql,
                                                                    QString* error,
                                                                    bool* ran_without_rows) {
@@ -103,7 +103,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(SqliteHandleP
   return source;
 }
 
-std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(SqliteHandlePtr handle,
+std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(const SqliteHandlePtr& handle,
                                                                    const QString& table,
                                                                    QString* error) {
   std::unique_ptr<SqliteRecordSource> source(new SqliteRecordSource(handle, table));

@@ -15,11 +15,11 @@ class SqliteRecordSource final : public RecordSource {
   // Runs a statement now. A statement over one table (select ... from t [where ...]
   // [order by ...]) is editable; joins, grouping and aggregates are read-only. nullptr
   // on failure, and also for a statement that returns no rows (it has run: *ran_without_rows).
-  static std::unique_ptr<SqliteRecordSource> open_query(SqliteHandlePtr handle, const QString& sql,
-                                                        QString* error,
+  static std::unique_ptr<SqliteRecordSource> open_query(const SqliteHandlePtr& handle,
+                                                        const QString& sql, QString* error,
                                                         bool* ran_without_rows = nullptr);
   // Checks the table and learns its columns without reading any row.
-  static std::unique_ptr<SqliteRecordSource> open_table(SqliteHandlePtr handle,
+  static std::unique_ptr<SqliteRecordSource> open_table(const SqliteHandlePtr& handle,
                                                         const QString& table, QString* error);
 
   QString name() const override { return name_; }

@@ -89,7 +89,7 @@ QString Sheet::formula(CellPos p) const {
   const StoredCell* cell = d_->find(at);
   if (!cell) return QString();
   if (cell->formula) return cell->formula->text;
-  const QString text = cell->value.to_text();
+  QString text = cell->value.to_text();
   // A text that would not read back as itself carries the quote that keeps it text, so that
   // writing a cell's formula back never changes the cell.
   if (cell->value.is_text() && !d_->formats.get(cell->format).is_text_format() &&

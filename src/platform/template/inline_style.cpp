@@ -78,7 +78,7 @@ std::optional<double> font_size_pt(const QString& value) {
 // "background: #ff0 url(x.png) no-repeat" carries its colour among other words.
 std::optional<QString> background_color(const QString& value) {
   for (const QString& word : value.split(' ', Qt::SkipEmptyParts)) {
-    if (const auto color = css_color(word)) return color;
+    if (auto color = css_color(word)) return color;
   }
   return std::nullopt;
 }
