@@ -22,7 +22,7 @@ namespace {
 const QString kInSlip = QStringLiteral("入库单（到达）");
 const QString kDailyReport = QStringLiteral("澜川物流货物运输日报表");
 
-class ClerkShipped : public test::ClerkDriver {
+class ClerkShipped : public test::OwnStationClerk {
  protected:
   // A new waybill: the number (answered Yes) and one goods line, stored by 存盘.
   void new_waybill(const QString& number) {
