@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,14 @@ class FrameFixture : public ::testing::Test {
     ASSERT_TRUE(build_station(folder(), setup, &error)) << error;
     new_frame();
   }
-  void TearDown() override { frame.reset(); }
+  void TearDown() override {
+    frame.reset();
+    // 退出 stops event processing (QCoreApplication::exit); with no main loop running that
+    // stays in force and every later dialog of this process would close at once. A main loop
+    // that ends straight away clears it.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+  }
 
   QString folder() const { return dir.filePath(QStringLiteral("station")); }
   Session& session() { return *session_; }
