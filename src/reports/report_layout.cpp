@@ -107,21 +107,20 @@ void write_formula_columns(Sheet& sheet, ReportRun& run, std::vector<FormulaColu
 // Lines below the template's styled lines, and the total line, look like the block's
 // first line: its number format, borders and alignment.
 void format_filled_rows(Sheet& sheet, const ReportRun& run) {
-  const CellFormat plain;
   for (const MapRow& row : run.map) {
     if (!ReportRun::grows(row)) continue;
     const auto anchor = run.anchor(row);
     const auto end = run.block_end(row);
     if (!anchor || !end) continue;
+    if (sheet.has_default_format(*anchor)) continue;
     const CellFormat line = sheet.format(*anchor);
-    if (line == plain) continue;
     std::vector<int> rows;
     for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
     if (run.total_row) rows.push_back(*run.total_row);
     // One write per run of adjacent plain cells: the format is looked up once per run. A
     // merged cell is written alone, so that the run is not grown across its columns.
     const int col = anchor->col;
-    const auto plain_cell = [&](int r) { return sheet.format({r, col}) == plain; };
+    const auto plain_cell = [&](int r) { return sheet.has_default_format({r, col}); };
     const auto single = [&](int r) { return !sheet.merged_area({r, col}); };
     for (std::size_t i = 0; i < rows.size();) {
       if (!plain_cell(rows[i])) {

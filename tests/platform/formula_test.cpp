@@ -1,4 +1,5 @@
 // Formula results on a small fixture sheet, errors instead of crashes, reference rewriting.
+#include "platform/sheet/formula_parser.h"
 #include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/dates.h"
@@ -155,6 +156,42 @@ TEST(FormulaReferences, OffsetMovesOnlyRelativeParts) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(offset_formula(c.formula, c.rows, c.columns), QString(c.expected)) << c.formula;
+}
+
+bool same_tree(const FormulaNode& a, const FormulaNode& b) {
+  if (a.type != b.type || a.text != b.text || a.number != b.number || !(a.area == b.area) ||
+      a.children.size() != b.children.size())
+    return false;
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    if (!same_tree(*a.children[i], *b.children[i])) return false;
+  return true;
+}
+
+// A copied formula's tree is moved instead of parsed again: it must be the tree of the
+// moved text, and give way to the parser where a reference leaves the sheet.
+TEST(FormulaReferences, MovedTreeIsTheTreeOfTheMovedText) {
+  const struct {
+    const char* formula;
+    int rows;
+    int columns;
+    bool moved;
+  } cases[] = {
+      {"=A1+$B$2+C$3+$D4", 2, 1, true},
+      {"=SUM(C9:$A3)*-B2%", 3, 2, true},  // corners written in reverse, mixed anchors
+      {"=IF(H4>0,H4+G5,\"A1\")", 1, 0, true},
+      {"=SUM($A$1:B2)", -1, 0, true},
+      {"=1+", 4, 4, true},  // a syntax error stays one
+      {"=A2-B2", -2, 0, false},
+      {"=SUM(A1:A3)", 0, -1, false},
+  };
+  for (const auto& c : cases) {
+    const FormulaTree moved = offset_formula_tree(*parse_formula(c.formula), c.rows, c.columns);
+    ASSERT_EQ(moved != nullptr, c.moved) << c.formula;
+    if (moved) {
+      const FormulaTree parsed = parse_formula(offset_formula(c.formula, c.rows, c.columns));
+      EXPECT_TRUE(same_tree(*moved, *parsed)) << c.formula;
+    }
+  }
 }
 
 TEST(FormulaReferences, RowInsertMovesEverythingBelow) {

@@ -5,10 +5,18 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace vemo {
+
+// One reference as written, so that a copied formula can be moved without parsing again.
+struct WrittenRef {
+  CellPos pos;
+  bool absolute_row = false;
+  bool absolute_col = false;
+};
 
 struct FormulaNode {
   enum class Type { Number, Text, Bool, Error, Cell, Area, Negate, Percent, Binary, Call };
@@ -16,6 +24,7 @@ struct FormulaNode {
   double number = 0;  // Number, and Bool as 0 or 1
   QString text;       // Text, Error code, Binary operator, Call function name (upper case)
   CellArea area;      // Cell and Area
+  std::array<WrittenRef, 2> written;  // Cell: the first; Area: both corners, unsorted
   std::vector<std::unique_ptr<FormulaNode>> children;
 };
 

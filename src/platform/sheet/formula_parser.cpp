@@ -15,6 +15,8 @@ FormulaTree make(FormulaNode::Type type) {
   return node;
 }
 
+WrittenRef written(const FormulaToken& t) { return {t.pos, t.absolute_row, t.absolute_col}; }
+
 FormulaTree error_node(const QString& code) {
   auto node = make(FormulaNode::Type::Error);
   node->text = code;
@@ -107,6 +109,7 @@ class Parser {
     if (peek().type != FormulaToken::Type::Colon) {
       auto node = make(FormulaNode::Type::Cell);
       node->area = CellArea::of(first.pos);
+      node->written[0] = written(first);
       return node;
     }
     take();
@@ -116,6 +119,7 @@ class Parser {
     auto node = make(FormulaNode::Type::Area);
     node->area = {std::min(first.pos.row, second.pos.row), std::min(first.pos.col, second.pos.col),
                   std::max(first.pos.row, second.pos.row), std::max(first.pos.col, second.pos.col)};
+    node->written = {written(first), written(second)};
     return node;
   }
 

@@ -109,6 +109,11 @@ const CellFormat& Sheet::format(CellPos p) const {
   return d_->formats.get(cell ? cell->format : 0);
 }
 
+bool Sheet::has_default_format(CellPos p) const {
+  const StoredCell* cell = d_->find(p);
+  return !cell || cell->format == 0;
+}
+
 void Sheet::write_input(const CellArea& area, const QString& input) {
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));

@@ -84,6 +84,8 @@ class Sheet {
   bool has_formula(CellPos p) const;
   QString display_text(CellPos p) const;
   const CellFormat& format(CellPos p) const;
+  // Formats are interned, so this is an index check, not a field-by-field compare.
+  bool has_default_format(CellPos p) const;
 
   // Programmatic writes (raise a content change while events are on).
   void write_input(const CellArea& area, const QString& input);

@@ -167,7 +167,8 @@ void Sheet::Data::store_input(CellPos p, const QString& input, ChangedCells& cha
   }
 }
 
-void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells& changed) {
+void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells& changed,
+                                FormulaTree parsed) {
   const StoredCell* existing = find(p);
   const bool text_cell = existing && formats.get(existing->format).is_text_format();
   // A cell formatted as text keeps even a formula as its text.
@@ -177,7 +178,7 @@ void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells&
   }
   auto stored = std::make_unique<StoredFormula>();
   stored->text = formula;
-  stored->tree = parse_formula(formula);
+  stored->tree = parsed ? std::move(parsed) : parse_formula(formula);
   const auto references = formula_references(*stored->tree);
   StoredCell& cell = touch(p);
   if (!cell.formula || cell.formula->text != formula) content_modified = true;

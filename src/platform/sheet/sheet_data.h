@@ -108,7 +108,9 @@ struct Sheet::Data final : FormulaCells {
   // Content of one cell; the changed cells are collected for recalculation.
   void store_input(CellPos p, const QString& input, ChangedCells& changed);
   void store_value(CellPos p, const CellValue& v, ChangedCells& changed);
-  void store_formula(CellPos p, const QString& formula, ChangedCells& changed);
+  // `parsed`, when given, is the tree of `formula`, to save parsing it again.
+  void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
+                     FormulaTree parsed = nullptr);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).

@@ -14,6 +14,7 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
+  FormulaTree tree;  // taken now: the paste may overwrite the source
 };
 
 // How often the source fits into the destination along one side; 1 unless it fits exactly.
@@ -39,7 +40,10 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
       if (const StoredCell* cell = d_->find({r, c})) {
         copied.format = cell->format;
         copied.value = cell->value;
-        if (cell->formula) copied.formula = cell->formula->text;
+        if (cell->formula) {
+          copied.formula = cell->formula->text;
+          copied.tree = offset_formula_tree(*cell->formula->tree, 0, 0);
+        }
       }
       cells.push_back(std::move(copied));
     }
@@ -79,7 +83,12 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (covered) {
           d_->store_value(to, CellValue(), changed);
         } else if (!copied.formula.isEmpty()) {
-          d_->store_formula(to, offset_formula(copied.formula, dr, dc), changed);
+          const QString moved = offset_formula(copied.formula, dr, dc);
+          // Past the length limit the text parses to an error: let the parser say so.
+          FormulaTree tree = copied.tree && moved.size() <= kMaxFormulaLength
+                                 ? offset_formula_tree(*copied.tree, dr, dc)
+                                 : nullptr;
+          d_->store_formula(to, moved, changed, std::move(tree));
         } else {
           d_->store_value(to, copied.value, changed);
         }
