@@ -18,14 +18,8 @@ if [ -z "${VEMO_FIRST_ENTER_INNER:-}" ]; then
 fi
 export QT_QPA_PLATFORM=xcb
 bin=$(pwd)/build/bin
-work=${VEMO_BENCH_DIR:-/tmp/vemo-first-enter}
-station=$work/station-$waybills
-mkdir -p "$work"
-if [ ! -e "$station/澜川.mdb" ]; then
-  rm -rf "$station"
-  echo "建立 $waybills 张运单的演示站点…"
-  "$bin/vemo-cli" init "$station" --demo "$waybills" --seed 1 >/dev/null
-fi
+source bench/demo_station.sh
+station=$(demo_station "$waybills" "${VEMO_BENCH_DIR:-/tmp/vemo-first-enter}")
 "$bin/vemo-cli" mode "$station" dev --password kelp591 >/dev/null
 number=$(sqlite3 "$station/澜川.mdb" \
   "select ysth from yswtd1 where rowid = (select max(rowid) / 2 from yswtd1)")

@@ -13,13 +13,7 @@ scripts/install-deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build build -j2 --target vemo vemo-cli >/dev/null
 bin=$(pwd)/build/bin
-work=${VEMO_BENCH_DIR:-/tmp/vemo-startup-bench}
-station=$work/station-$waybills
-mkdir -p "$work"
-if [ ! -e "$station/澜川.mdb" ]; then
-  rm -rf "$station"
-  echo "建立 $waybills 张运单的演示站点…"
-  "$bin/vemo-cli" init "$station" --demo "$waybills" --seed 1 >/dev/null
-fi
+source bench/demo_station.sh
+station=$(demo_station "$waybills" "${VEMO_BENCH_DIR:-/tmp/vemo-startup-bench}")
 export VEMO_STATION="$station" VEMO_BIN="$bin" VEMO_RUNS="$runs"
 exec xvfb-run -a -s '-screen 0 1280x1024x24' bash bench/startup_timing_inner.sh
