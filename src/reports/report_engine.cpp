@@ -6,6 +6,7 @@
 #include "pages/catalog.h"
 #include "pages/key_template.h"
 #include "pages/references.h"
+#include "platform/db/field_value.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
@@ -61,19 +62,23 @@ std::optional<int> fh_width_row(const MapRow& row, const QVariant& line) {
   return rows[index];
 }
 
-void write_value(Sheet& sheet, int row, int column, const Recordset& result, int field) {
-  const Range cell = sheet.cell(row, column);
-  switch (result.Type(field)) {
+void write_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type) {
+  if (!is_valid_pos(at)) {
+    log_skip(kWhere, cell_address_text(at), QStringLiteral("outside the sheet"));
+    return;
+  }
+  const CellArea cell = CellArea::of(at);
+  switch (type) {
     case FieldType::Text:
       // Stays text whatever it reads like, as a value written with a leading "'".
-      cell.set_value(CellValue::text(result.Value(field).toString()));
+      sheet.write_value(cell, CellValue::text(value.toString()));
       return;
     case FieldType::Integer:
     case FieldType::Real:
-      cell.set_value(result.Value(field).toDouble());
+      sheet.write_value(cell, CellValue::number(value.toDouble()));
       return;
     default:
-      cell.set_value(result.Text(field));
+      sheet.write_input(cell, value_text(value));
   }
 }
 
@@ -85,6 +90,7 @@ struct FieldPlan {
   bool grows = false;
   bool fixed_lines = false;  // fh_width names the rows of the lines
   ValueMarker marker;
+  FieldType type = FieldType::Empty;
 };
 
 class Placer {
@@ -123,6 +129,7 @@ class Placer {
       plan.grows = ReportRun::grows(*plan.row);
       plan.fixed_lines = !plan.row->fh_width.trimmed().isEmpty();
       plan.marker = ValueMarker(plan.row->out_cl);
+      plan.type = result_.Type(k);
     }
   }
 
@@ -138,7 +145,8 @@ class Placer {
     auto block_end = run_.block_end_at(plan.last);
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
-    if (result_.Value(k).isNull()) {
+    const QVariant value = result_.Value(k);
+    if (value.isNull()) {
       run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
       return;
     }
@@ -161,7 +169,7 @@ class Placer {
       block_end->row = last;
     }
     if (!block_end || row <= block_end->row) {
-      write_value(sheet_, row, anchor->col, result_, k);
+      write_value(sheet_, {row, anchor->col}, value, plan.type);
       run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
     }
     apply_value_rules(sheet_, run_, row, anchor->col, j, plan.marker);

@@ -16,16 +16,16 @@ constexpr int kMaxAlignPairs = 50;
 
 QString cell_text(Sheet& sheet, int row, int column) {
   if (row < 1 || column < 1) return QString();
-  return sheet.cell(row, column).text();
+  return sheet.value({row, column}).to_text();
 }
 
 // Whether the cell shows anything: cell_text() would not be empty.
 bool has_value(const Sheet& sheet, int row, int column) {
-  return row >= 1 && column >= 1 && !sheet.value({row, column}).is_empty();
+  return row >= 1 && column >= 1 && !sheet.value_is_empty({row, column});
 }
 
 void empty_cell(Sheet& sheet, int row, int column) {
-  if (row >= 1 && column >= 1) sheet.cell(row, column).set_value(QString());
+  if (row >= 1 && column >= 1) sheet.write_value(CellArea::of({row, column}), CellValue());
 }
 
 bool tracked(int column) { return column >= 0 && column <= kTrackedGroupColumns; }

@@ -43,6 +43,36 @@ TEST(Copy, CarriesValuesFormatsAndMergesAndTilesTheDestination) {
   EXPECT_EQ(sheet.range("D2").text(), "4");
 }
 
+// A copied formula's text is written out only when read: every way of reading it, or of
+// writing over it, sees the moved text.
+TEST(Copy, ACopiedFormulaReadsAsItsMovedTextWhereverItGoes) {
+  Sheet sheet;
+  for (int r = 1; r <= 4; ++r) sheet.cell(r, 1).set_value(r);
+  sheet.range("B1").set_formula("=A1");
+  sheet.range("B2").set_formula("=B1+A2");
+  sheet.range("B2").copy_to(sheet.range("B3"));
+  sheet.range("B3").copy_to(sheet.range("B4"));  // a copy of a copy
+  EXPECT_EQ(sheet.range("B3").formula(), "=B2+A3");
+  EXPECT_EQ(sheet.range("B4").formula(), "=B3+A4");
+  EXPECT_EQ(sheet.range("B4").text(), "10");
+
+  // An unread copy written over by another formula.
+  sheet.range("B2").copy_to(sheet.range("D3"));
+  sheet.range("D3").set_formula("=D2*C3");
+  EXPECT_EQ(sheet.range("D3").formula(), "=D2*C3");
+
+  // From a cell formatted as text the copy keeps the moved text, not a formula.
+  sheet.range("B2").set_number_format("@");
+  sheet.range("B2").copy_to(sheet.range("E5"));
+  EXPECT_FALSE(sheet.has_formula({5, 5}));
+  EXPECT_EQ(sheet.range("E5").formula(), "=E4+D5");
+  sheet.range("B2").set_number_format("General");
+
+  sheet.range("B2").copy_to(sheet.range("C3"));
+  sheet.cell(1, 1).entire_rows().insert_shift_down();  // moves the unread copy to C4
+  EXPECT_EQ(sheet.range("C4").formula(), "=C3+B4");
+}
+
 // Rows 1..6: A = 1..6, B6 = SUM(A1:A5), B7 = A6*$A$6, D3:E4 merged, row 4 formatted and tall.
 class InsertRows : public ::testing::Test {
  protected:

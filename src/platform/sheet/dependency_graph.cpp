@@ -122,14 +122,24 @@ bool DependencyGraph::involves(CellPos p) const {
 
 DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> changed) const {
   // Most writes (a report's values) touch no formula: nothing to build for them.
+  if (references_.isEmpty()) return {};
   if (std::none_of(changed.begin(), changed.end(), [&](CellPos p) { return involves(p); }))
     return {};
+  std::vector<std::uint64_t> found;
+  // One formula that nothing reads (a formula copied down a column, row by row): itself.
+  if (changed.size() == 1) {
+    readers(changed[0], found);
+    if (found.empty()) {
+      Order alone;
+      if (references_.contains(cell_key(changed[0]))) alone.ordered.push_back(changed[0]);
+      return alone;
+    }
+  }
   // Collect the affected formula cells and the edges between them.
   QHash<std::uint64_t, int> index;
   std::vector<std::uint64_t> nodes;
   std::vector<std::vector<int>> edges;
   std::vector<std::uint64_t> pending;
-  std::vector<std::uint64_t> found;
   auto add_node = [&](std::uint64_t key) {
     if (index.contains(key)) return;
     index.insert(key, static_cast<int>(nodes.size()));

@@ -77,6 +77,12 @@ CellValue Sheet::value(CellPos p) const {
   return d_->value(merged ? merged->first() : p);
 }
 
+bool Sheet::value_is_empty(CellPos p) const {
+  const CellArea* merged = d_->merge_of(p);
+  const StoredCell* cell = d_->find(merged ? merged->first() : p);
+  return !cell || cell->value.is_empty();
+}
+
 bool Sheet::has_formula(CellPos p) const {
   const CellArea* merged = d_->merge_of(p);
   const StoredCell* cell = d_->find(merged ? merged->first() : p);
@@ -88,7 +94,7 @@ QString Sheet::formula(CellPos p) const {
   const CellPos at = merged ? merged->first() : p;
   const StoredCell* cell = d_->find(at);
   if (!cell) return QString();
-  if (cell->formula) return cell->formula->text;
+  if (cell->formula) return cell->formula->text();
   QString text = cell->value.to_text();
   // A text that would not read back as itself carries the quote that keeps it text, so that
   // writing a cell's formula back never changes the cell.
@@ -123,8 +129,16 @@ void Sheet::write_input(const CellArea& area, const QString& input) {
   d_->finish_write(a, changed);
 }
 
-void Sheet::write_value(const CellArea& area, const CellValue& value) {
+void Sheet::write_value(const CellArea& area, CellValue value) {
   if (!valid_area(area)) return;
+  // One cell outside any merged area, as a report writes its values: nothing to grow or
+  // visit, and the value moves into the cell.
+  if (area.single() && !d_->merge_of(area.first())) {
+    ChangedCells changed;
+    d_->store_value(area.first(), std::move(value), changed);
+    d_->finish_write(area, changed);
+    return;
+  }
   const CellArea a = d_->clip_large(d_->grow(area));
   ChangedCells changed;
   d_->for_each_unit(a,

@@ -80,6 +80,8 @@ class Sheet {
 
   // Cell-level reads for the view and the engine (row and column 1-based).
   CellValue value(CellPos p) const;
+  // Whether value() would be empty, without copying the value.
+  bool value_is_empty(CellPos p) const;
   QString formula(CellPos p) const;
   bool has_formula(CellPos p) const;
   QString display_text(CellPos p) const;
@@ -89,7 +91,7 @@ class Sheet {
 
   // Programmatic writes (raise a content change while events are on).
   void write_input(const CellArea& area, const QString& input);
-  void write_value(const CellArea& area, const CellValue& value);
+  void write_value(const CellArea& area, CellValue value);
   void write_formula(const CellArea& area, const QString& formula);
   void set_format(const CellArea& area, const CellFormat& format);
   // Changes one aspect of the format of every cell of the area, keeping the rest.

@@ -1,5 +1,6 @@
 // Cell storage of the sheet: lookup, merged areas, and storing inputs, values and formulas.
 #include "platform/sheet/formula_parser.h"
+#include "platform/sheet/formula_refs.h"
 #include "platform/sheet/sheet_data.h"
 
 #include <algorithm>
@@ -147,13 +148,13 @@ void Sheet::Data::drop_formula(StoredCell& cell, CellPos p) {
   graph.remove(p);
 }
 
-void Sheet::Data::store_value(CellPos p, const CellValue& v, ChangedCells& changed) {
+void Sheet::Data::store_value(CellPos p, CellValue v, ChangedCells& changed) {
   StoredCell& cell = touch(p);
   if (cell.formula || !(cell.value == v)) content_modified = true;
   drop_formula(cell, p);
-  cell.value = v;
+  cell.value = std::move(v);
   changed.push_back(p);
-  drop_if_blank(p);
+  if (cell.blank()) drop_if_blank(p);
 }
 
 void Sheet::Data::store_input(CellPos p, const QString& input, ChangedCells& changed) {
@@ -176,15 +177,39 @@ void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells&
     store_input(p, formula, changed);
     return;
   }
-  auto stored = std::make_unique<StoredFormula>();
-  stored->text = formula;
-  stored->tree = parsed ? std::move(parsed) : parse_formula(formula);
-  const auto references = formula_references(*stored->tree);
+  const bool modified = !existing || !existing->formula || existing->formula->text() != formula;
+  FormulaTree tree = parsed ? std::move(parsed) : parse_formula(formula);
+  install_formula(p, std::make_unique<StoredFormula>(formula, std::move(tree)), modified, changed);
+}
+
+void Sheet::Data::store_moved_formula(CellPos p, const QString& source_text, int down, int across,
+                                      FormulaTree moved, ChangedCells& changed) {
+  const StoredCell* existing = find(p);
+  // A text cell keeps the text, and a formula already there is compared by its text.
+  if (existing && (existing->formula || formats.get(existing->format).is_text_format())) {
+    store_formula(p, offset_formula(source_text, down, across), changed, std::move(moved));
+    return;
+  }
+  install_formula(p, std::make_unique<StoredFormula>(source_text, down, across, std::move(moved)),
+                  true, changed);
+}
+
+void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
+                                  ChangedCells& changed) {
+  const auto references = formula_references(*formula->tree);
   StoredCell& cell = touch(p);
-  if (!cell.formula || cell.formula->text != formula) content_modified = true;
-  cell.formula = std::move(stored);
+  if (modified) content_modified = true;
+  cell.formula = std::move(formula);
   graph.set(p, references);
   changed.push_back(p);
+}
+
+const QString& StoredFormula::text() const {
+  if (rows_ != 0 || columns_ != 0) {
+    text_ = offset_formula(text_, rows_, columns_);
+    rows_ = columns_ = 0;
+  }
+  return text_;
 }
 
 }  // namespace vemo

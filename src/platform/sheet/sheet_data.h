@@ -21,9 +21,28 @@
 
 namespace vemo {
 
-struct StoredFormula {
-  QString text;  // as written, with its "="
+class StoredFormula {
+ public:
+  StoredFormula(QString text, FormulaTree parsed)
+      : tree(std::move(parsed)), text_(std::move(text)) {}
+  // A copy keeps its source's text and how far it moved; the moved text is written out only
+  // when read (a report copies a running total down thousands of rows and never reads it).
+  StoredFormula(QString source_text, int rows, int columns, FormulaTree moved)
+      : tree(std::move(moved)), text_(std::move(source_text)), rows_(rows), columns_(columns) {}
+
+  // As written, with its "=".
+  const QString& text() const;
+  void set_text(QString text) {
+    text_ = std::move(text);
+    rows_ = columns_ = 0;
+  }
+
   FormulaTree tree;
+
+ private:
+  mutable QString text_;
+  mutable int rows_ = 0;
+  mutable int columns_ = 0;
 };
 
 struct StoredCell {
@@ -107,10 +126,15 @@ struct Sheet::Data final : FormulaCells {
 
   // Content of one cell; the changed cells are collected for recalculation.
   void store_input(CellPos p, const QString& input, ChangedCells& changed);
-  void store_value(CellPos p, const CellValue& v, ChangedCells& changed);
+  void store_value(CellPos p, CellValue v, ChangedCells& changed);
   // `parsed`, when given, is the tree of `formula`, to save parsing it again.
   void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
                      FormulaTree parsed = nullptr);
+  // The formula of `source_text` moved down and across, whose tree is `moved`.
+  void store_moved_formula(CellPos p, const QString& source_text, int down, int across,
+                           FormulaTree moved, ChangedCells& changed);
+  void install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
+                       ChangedCells& changed);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).

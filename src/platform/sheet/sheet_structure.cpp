@@ -17,6 +17,10 @@ struct CopiedCell {
   FormulaTree tree;  // taken now: the paste may overwrite the source
 };
 
+// A reference ("A1") takes at least two characters and grows by at most eight when moved
+// ("XFD1048576"): a formula this short stays within the length limit wherever it moves.
+constexpr int kMaxMovedLazily = kMaxFormulaLength / 6;
+
 // How often the source fits into the destination along one side; 1 unless it fits exactly.
 int repeats(int source, int destination) {
   return destination > source && destination % source == 0 ? destination / source : 1;
@@ -41,7 +45,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         copied.format = cell->format;
         copied.value = cell->value;
         if (cell->formula) {
-          copied.formula = cell->formula->text;
+          copied.formula = cell->formula->text();
           copied.tree = offset_formula_tree(*cell->formula->tree, 0, 0);
         }
       }
@@ -83,11 +87,14 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (covered) {
           d_->store_value(to, CellValue(), changed);
         } else if (!copied.formula.isEmpty()) {
+          FormulaTree tree = copied.tree ? offset_formula_tree(*copied.tree, dr, dc) : nullptr;
+          if (tree && copied.formula.size() <= kMaxMovedLazily) {
+            d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
+            continue;
+          }
           const QString moved = offset_formula(copied.formula, dr, dc);
           // Past the length limit the text parses to an error: let the parser say so.
-          FormulaTree tree = copied.tree && moved.size() <= kMaxFormulaLength
-                                 ? offset_formula_tree(*copied.tree, dr, dc)
-                                 : nullptr;
+          if (moved.size() > kMaxFormulaLength) tree = nullptr;
           d_->store_formula(to, moved, changed, std::move(tree));
         } else {
           d_->store_value(to, copied.value, changed);
@@ -130,8 +137,8 @@ void Sheet::insert_rows(int row, int count) {
   for (CellRow& cells : rows)
     for (StoredCell& cell : cells)
       if (cell.formula) {
-        cell.formula->text = shift_formula_rows(cell.formula->text, row, count);
-        cell.formula->tree = parse_formula(cell.formula->text);
+        cell.formula->set_text(shift_formula_rows(cell.formula->text(), row, count));
+        cell.formula->tree = parse_formula(cell.formula->text());
       }
   d_->rebuild_graph();
   d_->recalculate_all();

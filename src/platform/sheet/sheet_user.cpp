@@ -64,7 +64,7 @@ void Sheet::Data::remember_user_edit(CellPos p) {
 QString Sheet::Data::input_text(CellPos p) const {
   const StoredCell* cell = find(p);
   if (cell == nullptr) return QString();
-  if (cell->formula) return cell->formula->text;
+  if (cell->formula) return cell->formula->text();
   const CellValue& v = cell->value;
   if (v.is_number()) return v.to_text();
   const QString text = v.to_text();
