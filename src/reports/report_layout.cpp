@@ -128,9 +128,10 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
         continue;
       }
       std::size_t last = i;
-      while (single(rows[last]) && last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
-             single(rows[last + 1]) && plain_cell(rows[last + 1]))
-        ++last;
+      if (single(rows[i]))
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
+               plain_cell(rows[last + 1]) && single(rows[last + 1]))
+          ++last;
       sheet.set_format(CellArea{rows[i], col, rows[last], col}, line);
       i = last + 1;
     }

@@ -89,6 +89,10 @@ bool Connection::open(const QString& path, OpenMode mode) {
   close();
   int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+  // A connection belongs to the thread that opened it (compaction opens its own on its
+  // worker), so SQLite's per-call locking of the connection is not needed: every value read
+  // would otherwise take and release a mutex.
+  flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   const int rc =
       sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, scramble_vfs_name());

@@ -9,11 +9,15 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <string>
+
 namespace vemo {
 namespace {
 
-QVariant column_value(sqlite3_stmt* statement, int i) {
-  switch (sqlite3_column_type(statement, i)) {
+// `type` is the column's sqlite3_column_type().
+QVariant column_value(sqlite3_stmt* statement, int i, int type) {
+  switch (type) {
     case SQLITE_INTEGER:
       return QVariant(qint64(sqlite3_column_int64(statement, i)));
     case SQLITE_FLOAT:
@@ -29,6 +33,49 @@ QVariant column_value(sqlite3_stmt* statement, int i) {
       return QVariant();
   }
 }
+
+// Reads the rows of a statement. Reports list the same station, date or vehicle row after
+// row: a text equal to the one above it in its column shares that one's string instead of
+// being decoded and stored again.
+class RowReader {
+ public:
+  RowReader(sqlite3_stmt* statement, bool keyed)
+      : statement_(statement),
+        first_(keyed ? 1 : 0),
+        count_(sqlite3_column_count(statement)),
+        above_(count_) {}
+
+  Record record() {
+    Record record;
+    if (first_ == 1) record.key = sqlite3_column_int64(statement_, 0);
+    record.values.reserve(count_ - first_);
+    for (int i = first_; i < count_; ++i) record.values.append(value(i));
+    return record;
+  }
+
+ private:
+  QVariant value(int i) {
+    const int type = sqlite3_column_type(statement_, i);
+    if (type != SQLITE_TEXT) return column_value(statement_, i, type);
+    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+    const std::size_t size = sqlite3_column_bytes(statement_, i);
+    Above& above = above_[i];
+    if (above.bytes.size() != size || std::memcmp(above.bytes.data(), bytes, size) != 0) {
+      above.bytes.assign(bytes, size);
+      above.text = QString::fromUtf8(bytes, qsizetype(size));
+    }
+    return QVariant(above.text);
+  }
+
+  struct Above {
+    std::string bytes;
+    QString text;
+  };
+  sqlite3_stmt* statement_;
+  int first_;
+  int count_;
+  std::vector<Above> above_;
+};
 
 // Column metadata of a prepared statement, from result column `first` on.
 std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, const QString& table) {
@@ -83,14 +130,10 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   const int first = source->keyed_ ? 1 : 0;
   source->fields_ = statement_fields(statement.get(), first, table);
   const int count = sqlite3_column_count(statement.get());
+  RowReader reader(statement.get(), source->keyed_);
   int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    Record record;
-    if (source->keyed_) record.key = sqlite3_column_int64(statement.get(), 0);
-    record.values.reserve(count - first);
-    for (int i = first; i < count; ++i) record.values.append(column_value(statement.get(), i));
-    source->preloaded_.push_back(std::move(record));
-  }
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+    source->preloaded_.push_back(reader.record());
   if (rc != SQLITE_DONE) {
     if (error) *error = handle->last_error();
     return nullptr;
@@ -128,17 +171,10 @@ bool SqliteRecordSource::read_rows(const QString& sql, const QVariantList& param
   CachedStatement statement = handle_->cached(sql, &why);
   if (!statement) return fail(why);
   for (int i = 0; i < parameters.size(); ++i) bind_value(statement.get(), i + 1, parameters[i]);
-  const int first = keyed_ ? 1 : 0;
-  const int count = sqlite3_column_count(statement.get());
   rows->clear();
+  RowReader reader(statement.get(), keyed_);
   int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    Record record;
-    if (keyed_) record.key = sqlite3_column_int64(statement.get(), 0);
-    record.values.reserve(count - first);
-    for (int i = first; i < count; ++i) record.values.append(column_value(statement.get(), i));
-    rows->push_back(std::move(record));
-  }
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows->push_back(reader.record());
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
   return true;
 }
@@ -184,7 +220,7 @@ bool SqliteRecordSource::refresh(Record* record) {
     return fail(QStringLiteral("the written row cannot be read back"));
   }
   for (int j = 0; j < int(indexes.size()); ++j) {
-    record->values[indexes[j]] = column_value(statement, j);
+    record->values[indexes[j]] = column_value(statement, j, sqlite3_column_type(statement, j));
   }
   sqlite3_reset(statement);
   return true;

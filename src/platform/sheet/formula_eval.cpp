@@ -91,25 +91,25 @@ Operand FormulaEvaluator::eval(const FormulaNode& node) const {
 Operand FormulaEvaluator::binary(const FormulaNode& node) const {
   const Operand left = eval(*node.children[0]);
   const Operand right = eval(*node.children[1]);
-  const QString& op = node.text;
+  const QStringView op = node.text;
   const CellValue a = scalar(left);
   const CellValue b = scalar(right);
   if (a.is_error()) return Operand::of(a);
   if (b.is_error()) return Operand::of(b);
 
-  if (op == "&")
+  if (op == u"&")
     return Operand::of(
         CellValue::text(operand_text(a, left.is_bool) + operand_text(b, right.is_bool)));
-  if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+  if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
     const int c = left.is_bool || right.is_bool
                       ? compare(CellValue::text(operand_text(a, left.is_bool)),
                                 CellValue::text(operand_text(b, right.is_bool)))
                       : compare(a, b);
-    if (op == "=") return Operand::boolean(c == 0);
-    if (op == "<>") return Operand::boolean(c != 0);
-    if (op == "<") return Operand::boolean(c < 0);
-    if (op == ">") return Operand::boolean(c > 0);
-    if (op == "<=") return Operand::boolean(c <= 0);
+    if (op == u"=") return Operand::boolean(c == 0);
+    if (op == u"<>") return Operand::boolean(c != 0);
+    if (op == u"<") return Operand::boolean(c < 0);
+    if (op == u">") return Operand::boolean(c > 0);
+    if (op == u"<=") return Operand::boolean(c <= 0);
     return Operand::boolean(c >= 0);
   }
 
@@ -118,11 +118,11 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
   if (!x) return Operand::of(error);
   const auto y = number(right, &error);
   if (!y) return Operand::of(error);
-  if (op == "+") return finite_or_error(*x + *y);
-  if (op == "-") return finite_or_error(*x - *y);
-  if (op == "*") return finite_or_error(*x * *y);
-  if (op == "/") return *y == 0 ? Operand::error("#DIV/0!") : finite_or_error(*x / *y);
-  if (op == "^") {
+  if (op == u"+") return finite_or_error(*x + *y);
+  if (op == u"-") return finite_or_error(*x - *y);
+  if (op == u"*") return finite_or_error(*x * *y);
+  if (op == u"/") return *y == 0 ? Operand::error("#DIV/0!") : finite_or_error(*x / *y);
+  if (op == u"^") {
     if (*x == 0 && *y < 0) return Operand::error("#DIV/0!");
     return finite_or_error(std::pow(*x, *y));
   }

@@ -166,20 +166,25 @@ void Sheet::update_format(const CellArea& area, const std::function<void(CellFor
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));
   QHash<std::uint32_t, std::uint32_t> done;
+  // Neighbouring cells mostly share a format: the last change is tried before the table.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> last;
   for (int r = a.top; r <= a.bottom; ++r)
     for (int c = a.left; c <= a.right; ++c) {
       StoredCell& cell = d_->touch({r, c});
-      const auto it = done.constFind(cell.format);
-      if (it != done.constEnd()) {
+      if (last && last->first == cell.format) {
+        cell.format = last->second;
+      } else if (const auto it = done.constFind(cell.format); it != done.constEnd()) {
+        last = {cell.format, *it};
         cell.format = *it;
       } else {
         CellFormat f = d_->formats.get(cell.format);
         change(f);
         const std::uint32_t id = d_->formats.intern(f);
         done.insert(cell.format, id);
+        last = {cell.format, id};
         cell.format = id;
       }
-      d_->drop_if_blank({r, c});
+      if (cell.blank()) d_->drop_if_blank({r, c});
     }
   d_->cells_written(a);
 }

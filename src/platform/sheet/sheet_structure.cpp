@@ -14,7 +14,8 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
-  FormulaTree tree;  // taken now: the paste may overwrite the source
+  const FormulaNode* tree = nullptr;  // the source's own, unless the paste overwrites it:
+  FormulaTree taken;                  // then a copy taken before
 };
 
 // A reference ("A1") takes at least two characters and grows by at most eight when moved
@@ -35,6 +36,12 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
   const CellArea src = d_->clip_large(src_range.area());
   const CellArea dst = d_->clip_large(dst_range.area());
 
+  const int down = repeats(src.rows(), dst.rows());
+  const int across = repeats(src.columns(), dst.columns());
+  CellArea pasted{dst.top, dst.left, std::min(kMaxRows, dst.top + src.rows() * down - 1),
+                  std::min(kMaxColumns, dst.left + src.columns() * across - 1)};
+  const bool overlaps = src.intersects(pasted);
+
   // Take everything first: source and destination may overlap.
   std::vector<CopiedCell> cells;
   for (int r = src.top; r <= src.bottom; ++r)
@@ -46,7 +53,11 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         copied.value = cell->value;
         if (cell->formula) {
           copied.formula = cell->formula->text();
-          copied.tree = offset_formula_tree(*cell->formula->tree, 0, 0);
+          copied.tree = cell->formula->tree.get();
+          if (overlaps && copied.tree) {
+            copied.taken = offset_formula_tree(*copied.tree, 0, 0);
+            copied.tree = copied.taken.get();
+          }
         }
       }
       cells.push_back(std::move(copied));
@@ -55,10 +66,6 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
   for (const CellArea& m : d_->merges)
     if (m.intersects(src)) inner_merges.push_back(m);
 
-  const int down = repeats(src.rows(), dst.rows());
-  const int across = repeats(src.columns(), dst.columns());
-  CellArea pasted{dst.top, dst.left, std::min(kMaxRows, dst.top + src.rows() * down - 1),
-                  std::min(kMaxColumns, dst.left + src.columns() * across - 1)};
   if (!inner_merges.empty()) {
     std::erase_if(d_->merges, [&](const CellArea& m) { return m.intersects(pasted); });
     for (int i = 0; i < down; ++i)
