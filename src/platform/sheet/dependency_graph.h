@@ -25,6 +25,8 @@ class DependencyGraph {
   void set(CellPos formula_cell, const std::vector<CellArea>& references);
   void remove(CellPos formula_cell);
   void clear();
+  // No formula is known.
+  bool empty() const { return references_.isEmpty(); }
 
   // Formula cells that read `p` directly.
   void readers(CellPos p, std::vector<std::uint64_t>& out) const;

@@ -7,7 +7,7 @@
 namespace vemo {
 
 void Sheet::Data::recalculate(std::span<const CellPos> changed) {
-  if (changed.empty()) return;
+  if (changed.empty() || graph.empty()) return;
   const DependencyGraph::Order order = graph.recalc_order(changed);
   // Cells on a cycle first: the formulas they feed read their error value.
   for (const CellPos p : order.cyclic) {
@@ -66,6 +66,7 @@ void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> ch
     log_debug("sheet", "unchanged rewrite of " + area_address_text(area) + " inside its own event");
     return;
   }
+  if (!enable_events || !events.content_changed) return;
   delivering.push_back(area);
   raise(events.content_changed, "content changed", range(area));
   delivering.pop_back();
