@@ -28,6 +28,8 @@
 #include "station/demo_data.h"
 #include "users/confirmation.h"
 
+#include "sqlite_cli.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vemo {
@@ -185,9 +188,13 @@ struct Clerk {
 };
 
 struct Row {
+  Row(QString name, Timing action_took, Timing baseline_took,
+      std::optional<double> tool = std::nullopt)
+      : action(std::move(name)), took(action_took), baseline(baseline_took), tool_cpu_ms(tool) {}
   QString action;
   Timing took;
   Timing baseline;
+  std::optional<double> tool_cpu_ms;  // the same statements through the sqlite3 tool
 };
 
 // The month report: the page filled for the demo data's last month (the template is loaded
@@ -210,6 +217,12 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
       sql += statements->Text(QString::fromLatin1(piece));
     report_sql.push_back(translate_sql(fill_key_template(sql, month)).toUtf8());
   }
+  const QString plain = QDir(folder).filePath(QStringLiteral("bench-plain-copy.sqlite"));
+  std::optional<double> tool;
+  if (plain_copy(session.main_db_path, plain)) {
+    tool = sqlite_cli_cpu_ms(plain, report_sql, 3);
+    QFile::remove(plain);
+  }
   return {QStringLiteral("月报表 ") + kMonthReport,
           measure([&](int) { run_sheet_queries(session, session.main_conn, month, report); }, 3, 1,
                   [&](int) {
@@ -221,7 +234,8 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
               [&](int) {
                 for (const QByteArray& sql : report_sql) raw.read_all(sql.constData());
               },
-              3)};
+              3),
+          tool};
 }
 
 std::vector<Row> bench_station(const QString& folder) {
@@ -345,6 +359,9 @@ void print_rows(const std::vector<Row>& rows) {
     std::printf("%-28s %10.2f %10.2f %10.2f %10.2f %8.1f\n", qPrintable(r.action), r.took.cpu_ms,
                 r.took.wall_ms, r.baseline.cpu_ms, r.baseline.wall_ms,
                 r.baseline.cpu_ms > 0 ? r.took.cpu_ms / r.baseline.cpu_ms : 0.0);
+    if (r.tool_cpu_ms && *r.tool_cpu_ms > 0)
+      std::printf("  同一语句经 sqlite3 命令行工具: CPU %.2f ms, 倍数 %.1f\n", *r.tool_cpu_ms,
+                  r.took.cpu_ms / *r.tool_cpu_ms);
   }
 }
 
