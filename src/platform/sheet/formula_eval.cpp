@@ -40,7 +40,10 @@ CellValue FormulaEvaluator::scalar(const Operand& operand) const {
 }
 
 std::optional<double> FormulaEvaluator::number(const Operand& operand, CellValue* error) const {
-  const CellValue v = scalar(operand);
+  return number_of(scalar(operand), error);
+}
+
+std::optional<double> FormulaEvaluator::number_of(const CellValue& v, CellValue* error) {
   if (v.is_error()) {
     *error = v;
     return std::nullopt;
@@ -114,9 +117,9 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
   }
 
   CellValue error;
-  const auto x = number(left, &error);
+  const auto x = number_of(a, &error);
   if (!x) return Operand::of(error);
-  const auto y = number(right, &error);
+  const auto y = number_of(b, &error);
   if (!y) return Operand::of(error);
   if (op == u"+") return finite_or_error(*x + *y);
   if (op == u"-") return finite_or_error(*x - *y);

@@ -43,6 +43,8 @@ class FormulaEvaluator {
   CellValue scalar(const Operand& operand) const;
   // As a number: texts that read as numbers count, empty is 0; otherwise an error value.
   std::optional<double> number(const Operand& operand, CellValue* error) const;
+  // The same for a value already read.
+  static std::optional<double> number_of(const CellValue& v, CellValue* error);
   // Spreadsheet truth: nonzero numbers, "TRUE"; an error value in *error otherwise.
   std::optional<bool> truth(const Operand& operand, CellValue* error) const;
   const FormulaCells& cells() const { return cells_; }

@@ -36,6 +36,7 @@ void Sheet::clear() {
   d_->formats.clear();
   d_->merges.clear();
   d_->merge_at.clear();
+  d_->merge_bounds.reset();
   d_->column_widths.clear();
   d_->row_heights.clear();
   d_->graph.clear();

@@ -61,6 +61,7 @@ void Sheet::Data::for_each_value(const CellArea& area,
 }
 
 const CellArea* Sheet::Data::merge_of(CellPos p) const {
+  if (!merge_bounds || !merge_bounds->contains(p)) return nullptr;
   const auto it = merge_at.constFind(cell_key(p));
   return it == merge_at.constEnd() ? nullptr : &merges[*it];
 }
@@ -88,8 +89,12 @@ CellArea Sheet::Data::grow(const CellArea& area) const {
 
 void Sheet::Data::rebuild_merge_index() {
   merge_at.clear();
+  merge_bounds.reset();
   for (int i = 0; i < static_cast<int>(merges.size()); ++i) {
     const CellArea& m = merges[i];
+    const CellArea b = merge_bounds.value_or(m);
+    merge_bounds = CellArea{std::min(b.top, m.top), std::min(b.left, m.left),
+                            std::max(b.bottom, m.bottom), std::max(b.right, m.right)};
     for (int r = m.top; r <= m.bottom; ++r)
       for (int c = m.left; c <= m.right; ++c) merge_at.insert(cell_key({r, c}), i);
   }

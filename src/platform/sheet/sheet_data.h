@@ -81,9 +81,10 @@ struct Sheet::Data final : FormulaCells {
   std::vector<CellRow> rows;  // index row - 1
   FormatTable formats;
   std::vector<CellArea> merges;
-  QHash<std::uint64_t, int> merge_at;  // every covered cell -> index in merges
-  std::vector<int> column_widths;      // 0: default
-  std::vector<int> row_heights;        // 0: default
+  QHash<std::uint64_t, int> merge_at;    // every covered cell -> index in merges
+  std::optional<CellArea> merge_bounds;  // around all merges: most cells lie outside it
+  std::vector<int> column_widths;        // 0: default
+  std::vector<int> row_heights;          // 0: default
   bool is_protected = false;
   bool enable_events = true;
   CellArea selection;
