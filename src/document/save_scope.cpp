@@ -4,6 +4,7 @@
 #include "data/connections.h"
 #include "data/server_messages.h"
 #include "pages/catalog.h"
+#include "pages/page_cache.h"
 #include "platform/text/log.h"
 #include "reports/report_engine.h"
 
@@ -17,16 +18,20 @@ namespace {
 // each complete in itself: the writes before the question do not depend on its answer.
 class PausingPrompts final : public Prompts {
  public:
-  PausingPrompts(std::shared_ptr<Prompts> inner, ActionTransaction& transaction)
-      : inner_(std::move(inner)), transaction_(transaction) {}
+  PausingPrompts(Session& session, std::shared_ptr<Prompts> inner, ActionTransaction& transaction)
+      : session_(session), inner_(std::move(inner)), transaction_(transaction) {}
   PromptAnswer ask(const Prompt& prompt) override {
     transaction_.pause();
+    // What other stations store while the box is open is read afresh after it.
+    end_action_stamps(session_);
     const PromptAnswer answer = inner_->ask(prompt);
+    begin_action_stamps(session_);
     transaction_.resume();
     return answer;
   }
 
  private:
+  Session& session_;
   std::shared_ptr<Prompts> inner_;
   ActionTransaction& transaction_;
 };
@@ -86,11 +91,13 @@ SaveScope::SaveScope(Session& session, Sheet& sheet) : session_(session), sheet_
   outages_at_start_ = server_outages(session_);
   transaction_ = std::make_unique<ActionTransaction>(session_);
   prompts_ = session_.prompts;
-  session_.prompts = std::make_shared<PausingPrompts>(prompts_, *transaction_);
+  session_.prompts = std::make_shared<PausingPrompts>(session_, prompts_, *transaction_);
+  begin_action_stamps(session_);
 }
 
 SaveScope::~SaveScope() {
   if (--session_.save_outcome.depth > 0) return;
+  end_action_stamps(session_);
   // Stored before the clerk is told anything, so no message box holds the file locked.
   const bool stored = transaction_->finish();
   session_.prompts = prompts_;
