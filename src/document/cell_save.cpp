@@ -16,7 +16,6 @@
 #include "platform/text/log.h"
 #include "platform/text/number_text.h"
 #include "reports/report_engine.h"
-#include "users/write_permission.h"
 
 namespace vemo {
 namespace {
@@ -114,7 +113,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   const MapRow* row = match_map_row(
       map, cell.area().first(),
       kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);
-  if (!may_write_page(session, conn, key)) {
+  if (!may_write_in_action(session, conn, key)) {
     // Typing a number into a key cell only looks the document up; anything else was an edit
     // that is not stored, which the clerk is told once the action ends.
     if (kind == SaveKind::Edited && row != nullptr && !is_key_cell(*row))

@@ -14,7 +14,6 @@
 #include "platform/db/sql_text.h"
 #include "platform/text/log.h"
 #include "platform/text/number_text.h"
-#include "users/write_permission.h"
 
 #include <QStringList>
 
@@ -253,7 +252,7 @@ bool would_add_third_ticket(Session& session, DbConn& conn, const Sheet& sheet,
 void save_page(Session& session, DbConn& conn, Sheet& sheet) {
   const bool had_edits = !session.sheet_saved;
   const SaveScope scope(session, sheet);
-  const bool may_write = may_write_page(session, conn, read_page_ysth(session, conn, sheet));
+  const bool may_write = may_write_in_action(session, conn, read_page_ysth(session, conn, sheet));
   session.sheet_saved = true;
   if (!may_write) {
     // A save with nothing typed since the last one loses nothing and says nothing.

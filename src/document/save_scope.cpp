@@ -7,6 +7,7 @@
 #include "pages/page_cache.h"
 #include "platform/text/log.h"
 #include "reports/report_engine.h"
+#include "users/write_permission.h"
 
 namespace vemo {
 namespace {
@@ -24,6 +25,7 @@ class PausingPrompts final : public Prompts {
     transaction_.pause();
     // What other stations store while the box is open is read afresh after it.
     end_action_stamps(session_);
+    session_.save_outcome.permission.reset();
     const PromptAnswer answer = inner_->ask(prompt);
     begin_action_stamps(session_);
     transaction_.resume();
@@ -70,6 +72,33 @@ bool note_submitted(Session& session, Recordset& recordset) {
   session.save_outcome.submit_failure =
       failure == SubmitFailure::None ? SubmitFailure::Refused : failure;
   return false;
+}
+
+bool may_write_in_action(Session& session, DbConn& conn, const QString& key) {
+  const Connection* local = conn.is_remote() ? nullptr : conn.local.get();
+  const bool keep = local != nullptr && session.save_outcome.depth > 0 && local->in_transaction();
+  std::optional<SaveOutcome::Permission>& kept = session.save_outcome.permission;
+  if (keep && kept && kept->connection == local && kept->own_changes == local->own_changes() &&
+      kept->key == key && kept->user_name == session.user_name &&
+      kept->right_before == session.user_right && kept->developer == session.developer_mode()) {
+    session.user_right = kept->right_after;
+    return kept->may_write;
+  }
+  const QString right_before = session.user_right;
+  const bool may_write = may_write_page(session, conn, key);
+  if (keep) {
+    kept = SaveOutcome::Permission{local,
+                                   local->own_changes(),
+                                   key,
+                                   session.user_name,
+                                   right_before,
+                                   session.user_right,
+                                   session.developer_mode(),
+                                   may_write};
+  } else {
+    kept.reset();
+  }
+  return may_write;
 }
 
 namespace {

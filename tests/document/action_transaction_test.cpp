@@ -161,5 +161,26 @@ TEST_F(ActionTransactionTest, TheActionReadsItsOwnAndThenOtherProgramsMapChanges
   EXPECT_EQ(map_cells().size(), rows_at_start + 3);
 }
 
+// The saves of one action ask for the write permission once, but any write of the action,
+// another user or another waybill asks again.
+TEST_F(ActionTransactionTest, TheWritePermissionIsAskedAgainAfterAnyWrite) {
+  const SaveScope action(session, sheet());
+  auto may_write = [this](const char* key) {
+    return may_write_in_action(session, session.main_conn, QString::fromUtf8(key));
+  };
+  EXPECT_TRUE(may_write("1001"));
+  main_db({"insert into qr_table (ysth, queren) values ('1001', '已确认')"});
+  EXPECT_FALSE(may_write("1001"));
+  EXPECT_EQ(session.user_right, "R");
+  session.user_name = QStringLiteral("管理员");
+  session.user_right = QStringLiteral("W");
+  EXPECT_TRUE(may_write("1001"));
+  session.user_name = QStringLiteral("张三");
+  EXPECT_TRUE(may_write("1002"));
+  EXPECT_FALSE(may_write("1001"));
+  EXPECT_TRUE(may_write("1002"));
+  EXPECT_EQ(session.user_right, "W");
+}
+
 }  // namespace
 }  // namespace vemo
