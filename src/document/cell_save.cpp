@@ -109,7 +109,8 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     log_skip(kWhere, key, QStringLiteral("bad address"));
     return;
   }
-  const std::vector<MapRow> map = read_cell_map(session, conn, sheet.name());
+  const SharedCellMap shared = shared_cell_map(session, conn, sheet.name());
+  const std::vector<MapRow>& map = *shared;
   const MapRow* row = match_map_row(
       map, cell.area().first(),
       kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);

@@ -260,8 +260,9 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
     return;
   }
 
-  const std::vector<MapRow> map =
-      read_cell_map(session, conn, sheet.name(), QStringLiteral(" order by zdm"));
+  const SharedCellMap shared =
+      shared_cell_map(session, conn, sheet.name(), QStringLiteral(" order by zdm"));
+  const std::vector<MapRow>& map = *shared;
   std::vector<KeyCell> keys;
   for (const MapRow& row : map) {
     if (row.out_cl.compare(QStringLiteral("wbd"), Qt::CaseInsensitive) != 0) continue;

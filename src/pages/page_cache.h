@@ -25,7 +25,7 @@ struct PageCache {
     Source source;
     T value;
   };
-  QHash<QString, Entry<std::vector<MapRow>>> maps;           // by statement text
+  QHash<QString, Entry<SharedCellMap>> maps;                 // by statement text
   QHash<QString, Entry<std::optional<CatalogRow>>> catalog;  // by document
 
   // Stamps read during the clerk's action under way, by connection.
