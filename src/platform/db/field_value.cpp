@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <cstring>
+#include <cmath>
 
 namespace vemo {
 
@@ -120,7 +120,8 @@ bool writes_same_value(FieldType type, const QVariant& stored, const QVariant& v
   if (kind == QMetaType::Double || kind == QMetaType::Float) {
     const double a = written->toDouble();
     const double b = stored.toDouble();
-    return stored.typeId() == QMetaType::Double && std::memcmp(&a, &b, sizeof a) == 0;
+    // NaN is never the same; 0 and -0 are not either.
+    return stored.typeId() == QMetaType::Double && a == b && std::signbit(a) == std::signbit(b);
   }
   if (is_number_value(*written)) {
     const qint64 n = written->toLongLong();
