@@ -377,12 +377,15 @@ int edit_only(const QString& folder) {
   const qint64 commits = main.commit_count();
   const qint64 prepares = main.prepare_count();
   constexpr int kEdits = 200;
+  const double cpu = cpu_now_ms();
   for (int i = 0; i < kEdits; ++i) {
     clerk.session.form1.Check2 = false;
     clerk.type(cell, QString::number(i % 40 + 2));
   }
-  std::printf("%d 次提交: 每次 %.2f 个事务, 新准备语句 %lld 条\n", kEdits,
-              double(main.commit_count() - commits) / kEdits, main.prepare_count() - prepares);
+  const double cpu_per_edit = (cpu_now_ms() - cpu) / kEdits;
+  std::printf("%d 次提交: 每次 %.2f 个事务, CPU %.3f ms, 新准备语句 %lld 条\n", kEdits,
+              double(main.commit_count() - commits) / kEdits, cpu_per_edit,
+              main.prepare_count() - prepares);
   return 0;
 }
 

@@ -158,23 +158,27 @@ bool ActionTransaction::finish() {
   return !lost_;
 }
 
+bool writes_through_server(const DataState& state) {
+  return state.network_mode() && state.main_conn.factory;
+}
+
 bool submit_changes(DataState& state, Recordset& recordset) {
-  if (!state.network_mode() || !state.main_conn.factory) return true;
+  if (!writes_through_server(state)) return true;
   return state.main_conn.factory->SubmitChanges(state.rds_dsn, recordset);
 }
 
 SubmitFailure last_submit_failure(const DataState& state) {
-  if (!state.network_mode() || !state.main_conn.factory) return SubmitFailure::None;
+  if (!writes_through_server(state)) return SubmitFailure::None;
   return state.main_conn.factory->last_submit_failure();
 }
 
 int server_outages(const DataState& state) {
-  if (!state.network_mode() || !state.main_conn.factory) return 0;
+  if (!writes_through_server(state)) return 0;
   return state.main_conn.factory->outages();
 }
 
 bool server_reachable(DataState& state) {
-  if (!state.network_mode() || !state.main_conn.factory) return true;
+  if (!writes_through_server(state)) return true;
   return state.main_conn.factory->reachable(state.rds_dsn);
 }
 

@@ -54,6 +54,10 @@ class ActionTransaction {
   bool lost_ = false;
 };
 
+// Network mode: the main database's writes go to the data server, whose records may differ
+// from what was read.
+bool writes_through_server(const DataState& state);
+
 // After Update of a recordset from the main connection: in network mode, sends the
 // changes to the server; in local mode Update has written them already.
 bool submit_changes(DataState& state, Recordset& recordset);

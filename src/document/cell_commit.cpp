@@ -110,7 +110,8 @@ void commit_cell_edit(Session& session, const Range& event_range) {
   const SaveScope scope(session, sheet);
   sheet.set_enable_events(false);
   const QString address = event_range.address();
-  const std::vector<MapRow> map = read_cell_map(session, conn, sheet.name());
+  const SharedCellMap shared = shared_cell_map(session, conn, sheet.name());
+  const std::vector<MapRow>& map = *shared;
   const MapRow* row = match_map_row(map, event_range.area().first());
   const QString next = next_input_cell(session, conn, sheet, event_range, row);
 

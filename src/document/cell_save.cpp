@@ -4,6 +4,7 @@
 #include "data/connections.h"
 #include "document/field_input.h"
 #include "document/record_key.h"
+#include "document/record_writes.h"
 #include "document/save_scope.h"
 #include "document/ticket_limit.h"
 #include "pages/catalog.h"
@@ -15,7 +16,6 @@
 #include "platform/text/log.h"
 #include "platform/text/number_text.h"
 #include "reports/report_engine.h"
-#include "users/write_permission.h"
 
 namespace vemo {
 namespace {
@@ -109,11 +109,12 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     log_skip(kWhere, key, QStringLiteral("bad address"));
     return;
   }
-  const std::vector<MapRow> map = read_cell_map(session, conn, sheet.name());
+  const SharedCellMap shared = shared_cell_map(session, conn, sheet.name());
+  const std::vector<MapRow>& map = *shared;
   const MapRow* row = match_map_row(
       map, cell.area().first(),
       kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);
-  if (!may_write_page(session, conn, key)) {
+  if (!may_write_in_action(session, conn, key)) {
     // Typing a number into a key cell only looks the document up; anything else was an edit
     // that is not stored, which the clerk is told once the action ends.
     if (kind == SaveKind::Edited && row != nullptr && !is_key_cell(*row))
@@ -189,8 +190,9 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     const QVariant stored = rs->Value(column);
     if (!stored.isNull() && value_text(stored) == value_text(input)) return;
   }
+  RecordWrites writes(*rs, !existing, !writes_through_server(session));
   for (int i = 0; i < record.columns.size(); ++i) {
-    if (!rs->SetValue(record.columns[i], record.values[i]))
+    if (!writes.set(record.columns[i], record.values[i]))
       log_skip(kWhere, table + '.' + record.columns[i], QStringLiteral("key column not written"));
   }
   if (!column_accepts(*rs, column, input)) {
@@ -199,8 +201,14 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     rs->CancelUpdate();
     return;
   }
-  if (!rs->SetValue(column, input)) log_skip(kWhere, row->zdm, rs->ErrorString());
-  if (rs->FieldIndex(QStringLiteral("fh_wz")) >= 0) rs->SetValue(QStringLiteral("fh_wz"), line);
+  if (!writes.set(column, input)) log_skip(kWhere, row->zdm, rs->ErrorString());
+  if (rs->FieldIndex(QStringLiteral("fh_wz")) >= 0) writes.set(QStringLiteral("fh_wz"), line);
+  if (kind == SaveKind::Computed && !writes.changes_record()) {
+    // A result stored again as it stands (a formula chain reaches the same cell twice).
+    // An edit is written even then: it stamps the maker.
+    rs->CancelUpdate();
+    return;
+  }
   if (!rs->Update()) {
     log_skip(kWhere, row->zdm, rs->ErrorString());
     rs->CancelUpdate();

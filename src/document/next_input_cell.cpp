@@ -14,8 +14,9 @@ QString next_input_cell(Session& session, DbConn& conn, Sheet& sheet, const Rang
     if (last && event_range.row() != last->row)
       return cell_address_text({event_range.row() + event_range.rows(), event_range.column()});
   }
-  const std::vector<MapRow> rows =
-      read_cell_map(session, conn, sheet.name(), QStringLiteral(" order by bh"));
+  const SharedCellMap map =
+      shared_cell_map(session, conn, sheet.name(), QStringLiteral(" order by bh"));
+  const std::vector<MapRow>& rows = *map;
   if (rows.empty()) return QString();
   const QString search = matched != nullptr && matched->is_block()
                              ? matched->exceldz

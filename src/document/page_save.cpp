@@ -3,6 +3,7 @@
 
 #include "data/connections.h"
 #include "document/field_input.h"
+#include "document/record_writes.h"
 #include "document/save_scope.h"
 #include "document/ticket_limit.h"
 #include "pages/catalog.h"
@@ -13,9 +14,10 @@
 #include "platform/db/sql_text.h"
 #include "platform/text/log.h"
 #include "platform/text/number_text.h"
-#include "users/write_permission.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace vemo {
 namespace {
@@ -73,7 +75,14 @@ class GroupWriter {
   }
 
   void put(const QString& column, const QVariant& value) {
-    if (!rs_->SetValue(column, value)) log_skip(kWhere, table_ + '.' + column, rs_->ErrorString());
+    if (!writes_->set(column, value)) log_skip(kWhere, table_ + '.' + column, rs_->ErrorString());
+  }
+
+  // The record the recordset now stands on receives the writes; a new one when there is none.
+  void start_record() {
+    const bool adding = rs_->Eof();
+    if (adding) rs_->AddNew();
+    writes_.emplace(*rs_, adding, !writes_through_server(session_));
   }
 
   // A value the column cannot take is left out (the column keeps what it holds) and named to
@@ -112,6 +121,11 @@ class GroupWriter {
   }
 
   void update() {
+    if (!writes_->changes_record()) {
+      // The page shows what the record holds: nothing to write.
+      rs_->CancelUpdate();
+      return;
+    }
     if (!rs_->Update()) {
       log_skip(kWhere, table_, rs_->ErrorString());
       rs_->CancelUpdate();
@@ -122,7 +136,7 @@ class GroupWriter {
 
   void write_record(const std::vector<const MapRow*>& members) {
     rs_->SetFilter(filter_);
-    if (rs_->Eof()) rs_->AddNew();
+    start_record();
     for (const MapRow* member : members) {
       const Range cell = sheet_.range(reference_address(member->exceldz));
       if (!cell.valid()) {
@@ -160,7 +174,7 @@ class GroupWriter {
       rs_->SetFilter(filter_);
       for (int i = 1; i < line && !rs_->Eof(); ++i) rs_->MoveNext();
     }
-    if (rs_->Eof()) rs_->AddNew();
+    start_record();
   }
 
   void write_lines(const std::vector<const MapRow*>& members) {
@@ -216,6 +230,7 @@ class GroupWriter {
   QString table_;
   QString filter_;
   std::vector<KeyCell> present_;
+  std::optional<RecordWrites> writes_;
 };
 
 QString key_value(const std::vector<KeyCell>& keys, const QString& column) {
@@ -237,7 +252,7 @@ bool would_add_third_ticket(Session& session, DbConn& conn, const Sheet& sheet,
 void save_page(Session& session, DbConn& conn, Sheet& sheet) {
   const bool had_edits = !session.sheet_saved;
   const SaveScope scope(session, sheet);
-  const bool may_write = may_write_page(session, conn, read_page_ysth(session, conn, sheet));
+  const bool may_write = may_write_in_action(session, conn, read_page_ysth(session, conn, sheet));
   session.sheet_saved = true;
   if (!may_write) {
     // A save with nothing typed since the last one loses nothing and says nothing.
@@ -245,8 +260,9 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
     return;
   }
 
-  const std::vector<MapRow> map =
-      read_cell_map(session, conn, sheet.name(), QStringLiteral(" order by zdm"));
+  const SharedCellMap shared =
+      shared_cell_map(session, conn, sheet.name(), QStringLiteral(" order by zdm"));
+  const std::vector<MapRow>& map = *shared;
   std::vector<KeyCell> keys;
   for (const MapRow& row : map) {
     if (row.out_cl.compare(QStringLiteral("wbd"), Qt::CaseInsensitive) != 0) continue;

@@ -51,18 +51,27 @@ void store_cell(Session& session, Sheet& sheet, const MapRow& row, recalc_result
 
 recalc_result recalc_dependents(Session& session, Sheet& sheet, const QString& address) {
   recalc_result result;
-  const std::vector<MapRow> rows = read_cell_map(session, session.main_conn, sheet.name(),
-                                                 QStringLiteral(" where jsbds<>'nullstring'"));
+  const SharedCellMap map = shared_cell_map(session, session.main_conn, sheet.name(),
+                                            QStringLiteral(" where jsbds<>'nullstring'"));
+  const std::vector<MapRow>& rows = *map;
+  // Each row's cell and lower-case formula, made once for the whole chain.
+  std::vector<QString> cells;
+  std::vector<QString> formulas;
+  for (const MapRow& row : rows) {
+    cells.push_back(reference_address(row.exceldz));
+    formulas.push_back(row.jsbds.toLower());
+  }
   const int longest_chain = static_cast<int>(rows.size()) + 1;
   std::vector<Pending> stack;
   Pending current{address.section(':', 0, 0), 0};
   bool cycle_logged = false;
   for (;;) {
     const QString changed = current.address.toLower();
-    for (const MapRow& row : rows) {
-      const QString cell = reference_address(row.exceldz);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const MapRow& row = rows[i];
+      const QString& cell = cells[i];
       // A plain text test, as the maps are written for it: "C5" also finds "C50".
-      if (!changed.isEmpty() && row.jsbds.toLower().contains(changed)) {
+      if (!changed.isEmpty() && formulas[i].contains(changed)) {
         sheet.set_enable_events(false);
         result.formula_touched = true;
         if (current.depth + 1 > longest_chain) {

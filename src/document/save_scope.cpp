@@ -4,8 +4,10 @@
 #include "data/connections.h"
 #include "data/server_messages.h"
 #include "pages/catalog.h"
+#include "pages/page_cache.h"
 #include "platform/text/log.h"
 #include "reports/report_engine.h"
+#include "users/write_permission.h"
 
 namespace vemo {
 namespace {
@@ -17,16 +19,21 @@ namespace {
 // each complete in itself: the writes before the question do not depend on its answer.
 class PausingPrompts final : public Prompts {
  public:
-  PausingPrompts(std::shared_ptr<Prompts> inner, ActionTransaction& transaction)
-      : inner_(std::move(inner)), transaction_(transaction) {}
+  PausingPrompts(Session& session, std::shared_ptr<Prompts> inner, ActionTransaction& transaction)
+      : session_(session), inner_(std::move(inner)), transaction_(transaction) {}
   PromptAnswer ask(const Prompt& prompt) override {
     transaction_.pause();
+    // What other stations store while the box is open is read afresh after it.
+    end_action_stamps(session_);
+    session_.save_outcome.permission.reset();
     const PromptAnswer answer = inner_->ask(prompt);
+    begin_action_stamps(session_);
     transaction_.resume();
     return answer;
   }
 
  private:
+  Session& session_;
   std::shared_ptr<Prompts> inner_;
   ActionTransaction& transaction_;
 };
@@ -67,6 +74,33 @@ bool note_submitted(Session& session, Recordset& recordset) {
   return false;
 }
 
+bool may_write_in_action(Session& session, DbConn& conn, const QString& key) {
+  const Connection* local = conn.is_remote() ? nullptr : conn.local.get();
+  const bool keep = local != nullptr && session.save_outcome.depth > 0 && local->in_transaction();
+  std::optional<SaveOutcome::Permission>& kept = session.save_outcome.permission;
+  if (keep && kept && kept->connection == local && kept->own_changes == local->own_changes() &&
+      kept->key == key && kept->user_name == session.user_name &&
+      kept->right_before == session.user_right && kept->developer == session.developer_mode()) {
+    session.user_right = kept->right_after;
+    return kept->may_write;
+  }
+  const QString right_before = session.user_right;
+  const bool may_write = may_write_page(session, conn, key);
+  if (keep) {
+    kept = SaveOutcome::Permission{local,
+                                   local->own_changes(),
+                                   key,
+                                   session.user_name,
+                                   right_before,
+                                   session.user_right,
+                                   session.developer_mode(),
+                                   may_write};
+  } else {
+    kept.reset();
+  }
+  return may_write;
+}
+
 namespace {
 
 // What the server did not store stays on the page, marked unsaved with manual save ticked,
@@ -86,11 +120,13 @@ SaveScope::SaveScope(Session& session, Sheet& sheet) : session_(session), sheet_
   outages_at_start_ = server_outages(session_);
   transaction_ = std::make_unique<ActionTransaction>(session_);
   prompts_ = session_.prompts;
-  session_.prompts = std::make_shared<PausingPrompts>(prompts_, *transaction_);
+  session_.prompts = std::make_shared<PausingPrompts>(session_, prompts_, *transaction_);
+  begin_action_stamps(session_);
 }
 
 SaveScope::~SaveScope() {
   if (--session_.save_outcome.depth > 0) return;
+  end_action_stamps(session_);
   // Stored before the clerk is told anything, so no message box holds the file locked.
   const bool stored = transaction_->finish();
   session_.prompts = prompts_;

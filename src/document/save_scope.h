@@ -47,6 +47,11 @@ class SaveScope {
 // the later ones are not sent.
 bool note_submitted(Session& session, Recordset& recordset);
 
+// may_write_page for the action's saves. The answer is kept while the main file is held by
+// the action's transaction and the action has written nothing since: nothing can have changed
+// what it was read from. Asked again for anything else.
+bool may_write_in_action(Session& session, DbConn& conn, const QString& key);
+
 // Empties the page's output cells and fills them again from the database for the page key.
 void reload_stored_page(Session& session, Sheet& sheet);
 

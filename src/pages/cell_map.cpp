@@ -55,19 +55,24 @@ QString MapRow::column() const {
 
 std::vector<MapRow> read_cell_map(Session& session, DbConn& conn, const QString& document,
                                   const QString& suffix) {
+  return *shared_cell_map(session, conn, document, suffix);
+}
+
+SharedCellMap shared_cell_map(Session& session, DbConn& conn, const QString& document,
+                              const QString& suffix) {
   const QString sql = QStringLiteral("select * from ") + document + suffix;
   const auto source = cache_source(session, conn, sql);
   if (source) {
     const auto kept = page_cache(session).maps.constFind(sql);
     if (kept != page_cache(session).maps.constEnd() && kept->source == *source) return kept->value;
   }
-  std::vector<MapRow> rows;
+  auto rows = std::make_shared<std::vector<MapRow>>();
   auto rs = open_query(session, conn, sql);
   if (!rs->IsOpen()) {
     log_skip(QStringLiteral("cell map"), document, QStringLiteral("no cell-map table"));
     return rows;
   }
-  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) rows.push_back(read_row(*rs));
+  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) rows->push_back(read_row(*rs));
   if (source) page_cache(session).maps.insert(sql, {*source, rows});
   return rows;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct map_row_info {
 // The rows of a page's map in the order asked for (" order by bh", or natural order).
 std::vector<MapRow> read_cell_map(Session& session, DbConn& conn, const QString& document,
                                   const QString& suffix = QString());
+// The same rows shared with the page cache instead of copied: for the saves of an edit, which
+// look them up many times. Never null.
+using SharedCellMap = std::shared_ptr<const std::vector<MapRow>>;
+SharedCellMap shared_cell_map(Session& session, DbConn& conn, const QString& document,
+                              const QString& suffix = QString());
 
 enum class MatchRule {
   BlockOrFirstCell,  // a cell of a block, or the first cell of any row

@@ -17,7 +17,22 @@ std::optional<PageCache::Source> cache_source(Session& session, DbConn& conn, co
       break;
   }
   if (!from->local || from->factory || !from->local->is_open()) return std::nullopt;
-  return PageCache::Source{from->local.get(), from->local->change_stamp()};
+  const Connection* connection = from->local.get();
+  PageCache& cache = page_cache(session);
+  if (!cache.in_action) return PageCache::Source{connection, connection->change_stamp()};
+  auto kept = cache.action_stamps.find(connection);
+  if (kept == cache.action_stamps.end() || kept->stamp.own_changes != connection->own_changes()) {
+    kept = cache.action_stamps.insert(connection, {from->local, connection->change_stamp()});
+  }
+  return PageCache::Source{connection, kept->stamp};
+}
+
+void begin_action_stamps(Session& session) { page_cache(session).in_action = true; }
+
+void end_action_stamps(Session& session) {
+  PageCache& cache = page_cache(session);
+  cache.in_action = false;
+  cache.action_stamps.clear();
 }
 
 PageCache& page_cache(Session& session) {

@@ -25,13 +25,27 @@ struct PageCache {
     Source source;
     T value;
   };
-  QHash<QString, Entry<std::vector<MapRow>>> maps;           // by statement text
+  QHash<QString, Entry<SharedCellMap>> maps;                 // by statement text
   QHash<QString, Entry<std::optional<CatalogRow>>> catalog;  // by document
+
+  // Stamps read during the clerk's action under way, by connection.
+  struct ActionStamp {
+    ConnectionPtr connection;  // held, so that no other connection takes its address
+    Connection::Stamp stamp;
+  };
+  bool in_action = false;
+  QHash<const Connection*, ActionStamp> action_stamps;
 };
 
 // Where the statement is read from, as a cache source; nothing when its rows must be read
 // every time (network mode, or a statement the server answers).
 std::optional<PageCache::Source> cache_source(Session& session, DbConn& conn, const QString& sql);
+
+// One clerk action looks the page up many times. Within it a connection's stamp is read once
+// and kept while the connection itself writes nothing: another program's commit meanwhile
+// counts as made after the action, as if it had come a moment later.
+void begin_action_stamps(Session& session);
+void end_action_stamps(Session& session);
 
 // The session's cache; emptied when a page is opened.
 PageCache& page_cache(Session& session);

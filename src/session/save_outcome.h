@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vemo {
 
 struct SaveOutcome {
@@ -20,6 +22,19 @@ struct SaveOutcome {
   bool told = false;
   // Nested saves of one action (a page save inside a commit) report once, at the outermost end.
   int depth = 0;
+  // The last write-permission answer of the action and what it was given, for the saves that
+  // follow it (see may_write_in_action).
+  struct Permission {
+    const void* connection = nullptr;
+    qint64 own_changes = -1;
+    QString key;
+    QString user_name;
+    QString right_before;
+    QString right_after;
+    bool developer = false;
+    bool may_write = false;
+  };
+  std::optional<Permission> permission;
 
   void clear() { *this = SaveOutcome{}; }
   bool empty() const {

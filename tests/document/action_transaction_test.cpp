@@ -4,6 +4,7 @@
 #include "document/cell_commit.h"
 #include "document/page_save.h"
 #include "document/save_scope.h"
+#include "pages/cell_map.h"
 #include "support/document_fixture.h"
 
 namespace vemo {
@@ -128,6 +129,57 @@ TEST_F(ActionTransactionTest, NoTransactionIsOpenWhileTheClerkIsAsked) {
   EXPECT_EQ(session.prompts, watching);  // the action gives the clerk's boxes back
   EXPECT_EQ(rows("select ysth, zdr from yswtd1 where ysth='1002'"), QStringList{"1002|张三"});
   EXPECT_FALSE(main().in_transaction());
+}
+
+// The page definitions are read once per action, yet nothing of another program's change
+// outlives it: the action's own writes are seen at once, another program's from the next
+// action on, or after a question the clerk was asked.
+TEST_F(ActionTransactionTest, TheActionReadsItsOwnAndThenOtherProgramsMapChanges) {
+  Connection other;
+  ASSERT_TRUE(other.open(session.set_db_path));
+  auto map_cells = [this] {
+    QStringList cells;
+    for (const MapRow& row : read_cell_map(session, session.main_conn, test::kWaybillPage))
+      cells << row.exceldz;
+    return cells;
+  };
+  const qsizetype rows_at_start = map_cells().size();
+  {
+    const SaveScope action(session, sheet());
+    map_cells();
+    settings({"insert into 货物运单 (zdm, exceldz) values ('yswtd1.bz', '货物运单.B20')"});
+    EXPECT_TRUE(map_cells().contains("货物运单.B20"));
+    ASSERT_TRUE(
+        other.execute("insert into 货物运单 (zdm, exceldz) values ('yswtd1.bz2', '货物运单.B21')"));
+    prompts->push(PromptAnswer::Yes);
+    session.prompts->confirm(QStringLiteral("继续？"));
+    EXPECT_TRUE(map_cells().contains("货物运单.B21"));
+    map_cells();
+    ASSERT_TRUE(
+        other.execute("insert into 货物运单 (zdm, exceldz) values ('yswtd1.bz3', '货物运单.B22')"));
+  }
+  EXPECT_EQ(map_cells().size(), rows_at_start + 3);
+}
+
+// The saves of one action ask for the write permission once, but any write of the action,
+// another user or another waybill asks again.
+TEST_F(ActionTransactionTest, TheWritePermissionIsAskedAgainAfterAnyWrite) {
+  const SaveScope action(session, sheet());
+  auto may_write = [this](const char* key) {
+    return may_write_in_action(session, session.main_conn, QString::fromUtf8(key));
+  };
+  EXPECT_TRUE(may_write("1001"));
+  main_db({"insert into qr_table (ysth, queren) values ('1001', '已确认')"});
+  EXPECT_FALSE(may_write("1001"));
+  EXPECT_EQ(session.user_right, "R");
+  session.user_name = QStringLiteral("管理员");
+  session.user_right = QStringLiteral("W");
+  EXPECT_TRUE(may_write("1001"));
+  session.user_name = QStringLiteral("张三");
+  EXPECT_TRUE(may_write("1002"));
+  EXPECT_FALSE(may_write("1001"));
+  EXPECT_TRUE(may_write("1002"));
+  EXPECT_EQ(session.user_right, "W");
 }
 
 }  // namespace

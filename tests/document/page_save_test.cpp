@@ -3,6 +3,8 @@
 
 #include "support/document_fixture.h"
 
+#include <QRegularExpression>
+
 namespace vemo {
 namespace {
 
@@ -90,6 +92,34 @@ TEST_F(PageSave, TheBoxShowsTheButtonAndSavesOnEveryChange) {
   put("B3", "再改");
   set_check2(session, true);  // no change, no save
   EXPECT_EQ(rows("select fhr from yswtd1"), QStringList{"某公司"});
+}
+
+// What reaches the main file: a save of what it holds writes nothing; any difference, the
+// letter case of a key included, is written as the page shows it.
+TEST_F(PageSave, WritesOnlyRecordsThePageChanges) {
+  main_db({"insert into yswtd1 (ysth, fhr, zdr) values ('ab01', '某公司', '张三')"});
+  put("M2", "AB01");
+  put("B3", "某公司");
+  put("B6", "钢材");
+  QStringList writes;
+  session.main_conn.local->watch_statements([&writes](const QString& sql) {
+    if (!sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) writes << sql;
+  });
+  save();
+  EXPECT_EQ(rows("select ysth, fhr, zdr from yswtd1"), QStringList{"AB01|某公司|张三"});
+  EXPECT_EQ(rows("select ysth, fh_wz, hm from yswtd2"), QStringList{"AB01|1|钢材"});
+  EXPECT_FALSE(writes.filter(QStringLiteral("UPDATE \"yswtd1\"")).isEmpty());
+  writes.clear();
+  save();
+  EXPECT_TRUE(
+      writes.filter(QRegularExpression(QStringLiteral("^(UPDATE|INSERT|DELETE)"))).isEmpty())
+      << writes.join('\n').toStdString();
+  put("B7", "水泥");
+  save();
+  EXPECT_EQ(writes.filter(QRegularExpression(QStringLiteral("^(UPDATE|INSERT|DELETE)"))).size(), 1)
+      << writes.join('\n').toStdString();
+  EXPECT_EQ(rows("select fh_wz, hm from yswtd2 order by fh_wz"), (QStringList{"1|钢材", "2|水泥"}));
+  session.main_conn.local->watch_statements({});
 }
 
 }  // namespace

@@ -296,10 +296,14 @@ Connection::Stamp Connection::change_stamp() const {
     if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return -1;
     return sqlite3_column_int64(statement.get(), 0);
   };
-  stamp.own_changes = sqlite3_total_changes64(impl_->handle->db());
+  stamp.own_changes = own_changes();
   stamp.data_version = read("PRAGMA data_version");
   stamp.schema_version = read("PRAGMA schema_version");
   return stamp;
+}
+
+qint64 Connection::own_changes() const {
+  return is_open() ? sqlite3_total_changes64(impl_->handle->db()) : -1;
 }
 
 bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,

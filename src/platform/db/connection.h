@@ -92,6 +92,8 @@ class Connection {
     bool operator==(const Stamp&) const = default;
   };
   Stamp change_stamp() const;
+  // The stamp's own_changes alone: read without running a statement.
+  qint64 own_changes() const;
 
  private:
   static int refuse_commit_into_replaced_file(void* impl);

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
+
 namespace vemo {
 
 FieldType field_type_for_declared(const QString& declared) {
@@ -104,6 +106,33 @@ std::optional<QVariant> convert_for_column(FieldType type, const QVariant& value
   }
   if (is_number_value(value)) return number_variant(value.toDouble());
   return QVariant(value_text(value));
+}
+
+bool writes_same_value(FieldType type, const QVariant& stored, const QVariant& value) {
+  QString why;
+  const std::optional<QVariant> written = convert_for_column(type, value, &why);
+  if (!written) return false;
+  // The storage class the write binds, as the engine's column affinity then keeps it: a
+  // value read back in a class went through that affinity already, so the same value bound
+  // again in the same class is stored unchanged.
+  if (written->isNull() || stored.isNull()) return written->isNull() && stored.isNull();
+  const int kind = written->typeId();
+  if (kind == QMetaType::Double || kind == QMetaType::Float) {
+    const double a = written->toDouble();
+    const double b = stored.toDouble();
+    // NaN is never the same; 0 and -0 are not either.
+    return stored.typeId() == QMetaType::Double && a == b && std::signbit(a) == std::signbit(b);
+  }
+  if (is_number_value(*written)) {
+    const qint64 n = written->toLongLong();
+    if (stored.typeId() == QMetaType::LongLong) return stored.toLongLong() == n;
+    // A whole number in a REAL column reads back as a real; binding it as an integer
+    // stores the same real again. (A NUMERIC column keeps whole numbers as integers.)
+    return type == FieldType::Real && stored.typeId() == QMetaType::Double &&
+           n > -(qint64(1) << 53) && n < (qint64(1) << 53) && stored.toDouble() == double(n);
+  }
+  if (kind == QMetaType::QByteArray) return false;
+  return stored.typeId() == QMetaType::QString && stored.toString() == value_text(*written);
 }
 
 }  // namespace vemo

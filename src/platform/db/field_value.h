@@ -21,6 +21,11 @@ FieldType field_type_of_value(const QVariant& value);
 // cannot go into it. Empty text into a number or date column stores NULL.
 std::optional<QVariant> convert_for_column(FieldType type, const QVariant& value, QString* why);
 
+// Whether writing value into a column of the given type, which holds stored (as read back),
+// would leave the column exactly as it is: the same value in the same storage class. False
+// whenever that is not certain.
+bool writes_same_value(FieldType type, const QVariant& stored, const QVariant& value);
+
 // A stored value as text: numbers through number_text(), null as the empty text.
 QString value_text(const QVariant& value);
 
