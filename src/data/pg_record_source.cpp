@@ -78,9 +78,9 @@ void PgRecordSource::read_rows(const pg_result* result, std::vector<Record>* row
     Record record;
     if (!table_.isEmpty()) record.key = QByteArray(PQgetvalue(result, row, 0)).toLongLong();
     if (counter_column_ >= 0) {
-      const qint64 count = QByteArray(PQgetvalue(result, row, counter_column_)).toLongLong();
-      read_counts_.insert(record.key, count);
-      if (shown_ && book_) book_->seen[table_].insert(record.key, count);
+      const qint64 changes = QByteArray(PQgetvalue(result, row, counter_column_)).toLongLong();
+      read_counts_.insert(record.key, changes);
+      if (shown_ && book_) book_->seen[table_].insert(record.key, changes);
     }
     record.values.reserve(int(columns_.size()));
     for (int j = 0; j < int(columns_.size()); ++j) {
