@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vemo {
 namespace {
 
@@ -75,17 +77,27 @@ std::vector<FormulaColumn> formula_columns(const ReportRun& run) {
   return columns;
 }
 
+bool blanks_zeros(const FormulaColumn& column) {
+  return column.marker.toUpper() == QLatin1String("CL");
+}
+
 void write_formula_columns(Sheet& sheet, ReportRun& run, std::vector<FormulaColumn>& columns) {
   const int first = columns.front().anchor.row;
   run.first_data_row = first;
+  // A zero is blanked by what the line shows when it is written, so those lines go one by
+  // one; otherwise the order of the copies changes nothing, and each column's lines are
+  // copied in one go.
+  const bool at_once = std::none_of(columns.begin(), columns.end(), blanks_zeros);
   for (int r = first; r <= run.bottom_row; ++r) {
     for (FormulaColumn& m : columns) {
       const int col = m.anchor.col;
-      const bool blank_zeros = m.marker.toUpper() == QLatin1String("CL");
+      const bool blank_zeros = blanks_zeros(m);
       if (r == first || r == first + 1) {
         sheet.cell(r, col).set_formula(r == first ? m.first_formula : m.second_formula);
         m.source = {r, col};
-      } else {
+        if (at_once && r == first + 1 && r < run.bottom_row)
+          sheet.cell(r, col).copy_to(sheet.range(CellArea{r + 1, col, run.bottom_row, col}));
+      } else if (!at_once) {
         const Range target = sheet.cell(r, col);
         sheet.cell(m.source.row, m.source.col).copy_to(target);
         if (blank_zeros && is_zero(target)) target.set_value(QString());
