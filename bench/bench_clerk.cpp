@@ -53,6 +53,7 @@ const QString kPage = QStringLiteral("货物运单");
 const QString kMonthReport = QStringLiteral("总汽运费统计表");
 constexpr int kBrowsePresses = 100;
 constexpr int kRuns = 15;
+constexpr int kReportRuns = 7;
 
 struct Timing {
   double cpu_ms = 0;
@@ -220,11 +221,12 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
   const QString plain = QDir(folder).filePath(QStringLiteral("bench-plain-copy.sqlite"));
   std::optional<double> tool;
   if (plain_copy(session.main_db_path, plain)) {
-    tool = sqlite_cli_cpu_ms(plain, report_sql, 3);
+    tool = sqlite_cli_cpu_ms(plain, report_sql, kReportRuns);
     QFile::remove(plain);
   }
   return {QStringLiteral("月报表 ") + kMonthReport,
-          measure([&](int) { run_sheet_queries(session, session.main_conn, month, report); }, 3, 1,
+          measure([&](int) { run_sheet_queries(session, session.main_conn, month, report); },
+                  kReportRuns, 1,
                   [&](int) {
                     load_template(report, report_template);
                     report.set_name(kMonthReport);
@@ -234,7 +236,7 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
               [&](int) {
                 for (const QByteArray& sql : report_sql) raw.read_all(sql.constData());
               },
-              3),
+              kReportRuns),
           tool};
 }
 
