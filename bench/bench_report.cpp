@@ -7,6 +7,8 @@
 #include "reports/report_engine.h"
 #include "session/session.h"
 
+#include "sqlite_cli.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -185,5 +187,11 @@ int main(int argc, char** argv) {
       "report of %d records x %d columns: median CPU %.1f ms (goal < 500 ms); query alone %.1f ms "
       "(ratio %.2f); the same SQL bare through the SQLite C API %.1f ms (ratio %.2f, goal < 2)\n",
       vemo::kRecords, vemo::kColumns, placed, alone, placed / alone, bare, placed / bare);
+  // The station's file is written plain: the tool reads it as it is.
+  const auto tool = vemo::sqlite_cli_cpu_ms(vemo::station().session.main_db_path,
+                                            {vemo::select_sql().toUtf8()}, 7);
+  if (tool && *tool > 0)
+    std::printf("the same SQL through the sqlite3 command-line tool: %.1f ms CPU (ratio %.2f)\n",
+                *tool, placed / *tool);
   return 0;
 }
