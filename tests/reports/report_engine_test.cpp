@@ -155,6 +155,8 @@ TEST_F(ReportEngine, TotalsOfAGrownBlockEqualTheDatabaseSums) {
     f.number_format = "0.00";
     f.border(BorderEdge::Bottom).line_style = kLineContinuous;
   });
+  // Lines the page left open to the clerk are plain lines all the same, and stay open.
+  sheet.update_format(CellArea{6, 3, 14, 3}, [](CellFormat& f) { f.locked = false; });
   statement("yswtd1", "select ysth, js, je from yswtd1 order by ysth");
   run_sheet_queries(session, session.main_conn, "", sheet);
 
@@ -168,6 +170,8 @@ TEST_F(ReportEngine, TotalsOfAGrownBlockEqualTheDatabaseSums) {
     EXPECT_TRUE(sheet.format({row, 3}).border(BorderEdge::Bottom).visible()) << row;
   }
   EXPECT_EQ(sheet.display_text({6, 3}), "3.00");
+  EXPECT_FALSE(sheet.format({10, 3}).locked);
+  EXPECT_TRUE(sheet.format({5, 3}).locked);
 }
 
 TEST_F(ReportEngine, ClearingEmptiesTheGrownLinesAndTheTotalLine) {
