@@ -91,6 +91,7 @@ struct FieldPlan {
   bool fixed_lines = false;  // fh_width names the rows of the lines
   ValueMarker marker;
   FieldType type = FieldType::Empty;
+  bool aligns = false;  // to the rows of groups
 };
 
 class Placer {
@@ -107,7 +108,7 @@ class Placer {
     // A dotted field name changes the table of the names after it, also in the next record:
     // from the second record on, every record resolves the same way.
     if (j < 2) plan_fields();
-    for (int k = 0; k < result_.FieldCount(); ++k) place_value(j, k);
+    for (int k = 0; k < static_cast<int>(plans_.size()); ++k) place_value(j, k);
   }
 
  private:
@@ -130,6 +131,7 @@ class Placer {
       plan.fixed_lines = !plan.row->fh_width.trimmed().isEmpty();
       plan.marker = ValueMarker(plan.row->out_cl);
       plan.type = result_.Type(k);
+      plan.aligns = aligns_to_groups(*plan.row);
     }
   }
 
@@ -157,7 +159,8 @@ class Placer {
       }
     }
     run_.bottom_row = std::max(run_.bottom_row, row);
-    const int aligned = align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row);
+    const int aligned =
+        plan.aligns ? align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row) : row;
     run_.alignment_shift += aligned - row;
     row = aligned;
     if (j == 0) run_.first_data_row = row;
@@ -204,6 +207,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   ReportRun run;
   run.ax_page = catalog && catalog->key.toUpper() == QLatin1String("AX");
   run.set_map(read_cell_map(session, conn, page));
+  note_cl_columns(run);
 
   for (statements->MoveFirst(); !statements->Eof(); statements->MoveNext()) {
     const Statement statement = read_statement(*statements);

@@ -208,6 +208,15 @@ ValueMarker::ValueMarker(const QString& out_cl)
   if (colon >= 0) cl_zh_columns = out_cl.mid(colon + 1);
 }
 
+void note_cl_columns(ReportRun& run) {
+  run.group.read_back.fill(false);
+  for (const MapRow& row : run.map) {
+    const auto anchor = row.first_cell();
+    if (anchor && tracked(anchor->col) && ValueMarker(row.out_cl).cl)
+      run.group.read_back[anchor->col] = true;
+  }
+}
+
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
                        const ValueMarker& marker) {
   GroupState& group = run.group;
@@ -221,7 +230,8 @@ void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int re
     group.base_column = column;
     if (group.current_base == group.previous_base) empty_cell(sheet, row, column);
   }
-  if (!tracked(column)) return;
+  // A column no "cl" rule reads back needs no first row.
+  if (!tracked(column) || !group.read_back[column]) return;
   const bool base_shown = group.base_column && has_value(sheet, row, *group.base_column);
   if (marker.cl && group.base_column && !base_shown) {
     QString reference = cell_text(sheet, row - 1, column);
@@ -235,9 +245,13 @@ void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int re
   if (!group.base_column || base_shown) group.first_row[column] = row;
 }
 
+bool aligns_to_groups(const MapRow& map_row) {
+  return !map_row.excel_zhtj.trimmed().isEmpty() && !map_row.sql_zhtj.trimmed().isEmpty();
+}
+
 int align_to_group_row(Sheet& sheet, Recordset& result, const MapRow& map_row, int row,
                        int bottom_row) {
-  if (map_row.excel_zhtj.trimmed().isEmpty() || map_row.sql_zhtj.trimmed().isEmpty()) return row;
+  if (!aligns_to_groups(map_row)) return row;
   const QStringList columns = map_row.excel_zhtj.split('*');
   const QStringList names = map_row.sql_zhtj.split('*');
   if (columns.size() != names.size() || columns.size() > kMaxAlignPairs) {

@@ -21,9 +21,15 @@ struct ValueMarker {
   QString cl_zh_columns;
 };
 
+// Notes the columns whose first rows the "cl" rule of the run's map reads back.
+void note_cl_columns(ReportRun& run);
+
 // The per-value rules for a value placed at (row, column).
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
                        const ValueMarker& marker);
+
+// Whether the map row names group-key columns (excel_zhtj with sql_zhtj) to align to.
+bool aligns_to_groups(const MapRow& map_row);
 
 // The row at or below `row` whose group-key cells show the record's key values; may
 // insert a row when the record continues a group below another group's label.

@@ -23,6 +23,8 @@ struct GroupState {
   QString previous_base;
   QString current_base;
   std::array<int, kTrackedGroupColumns + 1> first_row{};
+  // Columns of "cl" rules: only they read their first row back.
+  std::array<bool, kTrackedGroupColumns + 1> read_back{};
 };
 
 struct ReportRun {
