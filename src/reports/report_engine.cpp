@@ -207,7 +207,6 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   ReportRun run;
   run.ax_page = catalog && catalog->key.toUpper() == QLatin1String("AX");
   run.set_map(read_cell_map(session, conn, page));
-  note_cl_columns(run);
 
   for (statements->MoveFirst(); !statements->Eof(); statements->MoveNext()) {
     const Statement statement = read_statement(*statements);

@@ -208,15 +208,6 @@ ValueMarker::ValueMarker(const QString& out_cl)
   if (colon >= 0) cl_zh_columns = out_cl.mid(colon + 1);
 }
 
-void note_cl_columns(ReportRun& run) {
-  run.group.read_back.fill(false);
-  for (const MapRow& row : run.map) {
-    const auto anchor = row.first_cell();
-    if (anchor && tracked(anchor->col) && ValueMarker(row.out_cl).cl)
-      run.group.read_back[anchor->col] = true;
-  }
-}
-
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
                        const ValueMarker& marker) {
   GroupState& group = run.group;

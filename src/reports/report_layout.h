@@ -21,9 +21,6 @@ struct ValueMarker {
   QString cl_zh_columns;
 };
 
-// Notes the columns whose first rows the "cl" rule of the run's map reads back.
-void note_cl_columns(ReportRun& run);
-
 // The per-value rules for a value placed at (row, column).
 void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
                        const ValueMarker& marker);

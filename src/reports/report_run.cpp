@@ -2,6 +2,7 @@
 #include "reports/report_run.h"
 
 #include "platform/sheet/sheet.h"
+#include "reports/report_layout.h"
 #include "session/session.h"
 
 namespace vemo {
@@ -12,6 +13,12 @@ void ReportRun::set_map(std::vector<MapRow> rows) {
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     const QString key = map[i].zdm.trimmed().toLower();
     if (!map_by_zdm.contains(key)) map_by_zdm.insert(key, i);
+  }
+  group.read_back.fill(false);
+  for (const MapRow& row : map) {
+    const auto anchor = row.first_cell();
+    if (anchor && anchor->col <= kTrackedGroupColumns && ValueMarker(row.out_cl).cl)
+      group.read_back[anchor->col] = true;
   }
 }
 

@@ -23,7 +23,7 @@ struct GroupState {
   QString previous_base;
   QString current_base;
   std::array<int, kTrackedGroupColumns + 1> first_row{};
-  // Columns of "cl" rules: only they read their first row back.
+  // Columns of "cl" rules, set with the map: only they read their first row back.
   std::array<bool, kTrackedGroupColumns + 1> read_back{};
 };
 

@@ -122,7 +122,6 @@ bool DependencyGraph::involves(CellPos p) const {
 
 DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> changed) const {
   // Most writes (a report's values) touch no formula: nothing to build for them.
-  if (references_.isEmpty()) return {};
   if (std::none_of(changed.begin(), changed.end(), [&](CellPos p) { return involves(p); }))
     return {};
   std::vector<std::uint64_t> found;

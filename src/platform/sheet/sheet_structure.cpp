@@ -97,12 +97,12 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
           FormulaTree tree = copied.tree ? offset_formula_tree(*copied.tree, dr, dc) : nullptr;
           if (tree && copied.formula.size() <= kMaxMovedLazily) {
             d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
-            continue;
+          } else {
+            const QString moved = offset_formula(copied.formula, dr, dc);
+            // Past the length limit the text parses to an error: let the parser say so.
+            if (moved.size() > kMaxFormulaLength) tree = nullptr;
+            d_->store_formula(to, moved, changed, std::move(tree));
           }
-          const QString moved = offset_formula(copied.formula, dr, dc);
-          // Past the length limit the text parses to an error: let the parser say so.
-          if (moved.size() > kMaxFormulaLength) tree = nullptr;
-          d_->store_formula(to, moved, changed, std::move(tree));
         } else {
           d_->store_value(to, copied.value, changed);
         }
