@@ -92,6 +92,10 @@ struct FieldPlan {
   ValueMarker marker;
   FieldType type = FieldType::Empty;
   bool aligns = false;  // to the rows of groups
+  // first and last where they stand now, worked out again only after rows went in
+  std::optional<CellPos> anchor;
+  std::optional<CellPos> block_end;
+  std::size_t shifted_by = 0;  // how many insertions anchor and block_end count
 };
 
 class Placer {
@@ -132,23 +136,30 @@ class Placer {
       plan.marker = ValueMarker(plan.row->out_cl);
       plan.type = result_.Type(k);
       plan.aligns = aligns_to_groups(*plan.row);
+      shift(plan);
     }
   }
 
+  void shift(FieldPlan& plan) const {
+    plan.anchor = run_.anchor_at(plan.first);
+    plan.block_end = run_.block_end_at(plan.last);
+    plan.shifted_by = run_.inserted.size();
+  }
+
   void place_value(int j, int k) {
-    const FieldPlan& plan = plans_[k];
+    FieldPlan& plan = plans_[k];
     if (plan.row == nullptr) return;
     const MapRow& map_row = *plan.row;
-    const auto anchor = run_.anchor_at(plan.first);
+    if (plan.shifted_by != run_.inserted.size()) shift(plan);
+    const auto anchor = plan.anchor;
     if (!anchor) {
       log_skip(kWhere, map_row.exceldz, QStringLiteral("not a cell"));
       return;
     }
-    auto block_end = run_.block_end_at(plan.last);
+    auto block_end = plan.block_end;
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
-    const QVariant value = result_.Value(k);
-    if (value.isNull()) {
+    if (result_.ValueRef(k).isNull()) {
       run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
       return;
     }
@@ -172,7 +183,8 @@ class Placer {
       block_end->row = last;
     }
     if (!block_end || row <= block_end->row) {
-      write_value(sheet_, {row, anchor->col}, value, plan.type);
+      // Read again: aligning to the groups moves through the records.
+      write_value(sheet_, {row, anchor->col}, result_.ValueRef(k), plan.type);
       run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
     }
     apply_value_rules(sheet_, run_, row, anchor->col, j, plan.marker);

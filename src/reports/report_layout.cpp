@@ -18,7 +18,7 @@ constexpr int kMaxAlignPairs = 50;
 
 QString cell_text(Sheet& sheet, int row, int column) {
   if (row < 1 || column < 1) return QString();
-  return sheet.value({row, column}).to_text();
+  return sheet.value_text({row, column});
 }
 
 // Whether the cell shows anything: cell_text() would not be empty.

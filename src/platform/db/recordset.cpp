@@ -58,9 +58,10 @@ struct Recordset::Impl {
     }
   }
 
-  bool ensure_loaded() {
+  bool ensure_loaded() { return loaded ? is_open() : load_now(); }
+
+  bool load_now() {
     if (!is_open()) return false;
-    if (loaded) return true;
     std::vector<Record> all;
     if (!source->load(&all)) {
       skip(QStringLiteral("load"), source->error_string());
@@ -310,12 +311,17 @@ FieldType Recordset::Type(int index) const {
 
 FieldType Recordset::Type(const QString& name) const { return Type(FieldIndex(name)); }
 
-QVariant Recordset::Value(int index) const {
-  if (!impl_->valid_field(index) || !impl_->ensure_loaded()) return QVariant();
-  const auto it = impl_->pending.find(index);
-  if (it != impl_->pending.end()) return it->second;
+QVariant Recordset::Value(int index) const { return ValueRef(index); }
+
+const QVariant& Recordset::ValueRef(int index) const {
+  static const QVariant kNull;
+  if (!impl_->ensure_loaded() || index < 0 || index >= int(impl_->fields.size())) return kNull;
+  if (!impl_->pending.empty()) {
+    const auto it = impl_->pending.find(index);
+    if (it != impl_->pending.end()) return it->second;
+  }
   const Record* row = impl_->current();
-  return row ? row->values[index] : QVariant();
+  return row ? row->values[index] : kNull;
 }
 
 QVariant Recordset::Value(const QString& name) const { return Value(FieldIndex(name)); }

@@ -49,6 +49,9 @@ class Recordset {
   FieldType Type(const QString& name) const;
   // Null QVariant for a null value, a missing field or no current record.
   QVariant Value(int index) const;
+  // The same without a copy, for reading many values: valid until the recordset moves or
+  // changes.
+  const QVariant& ValueRef(int index) const;
   QVariant Value(const QString& name) const;
   // The value as text: numbers through number_text(), null as the empty text.
   QString Text(const QString& name) const;

@@ -9,8 +9,10 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace vemo {
 namespace {
@@ -34,47 +36,55 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
   }
 }
 
-// Reads the rows of a statement. Reports list the same station, date or vehicle row after
-// row: a text equal to the one above it in its column shares that one's string instead of
-// being decoded and stored again.
+// Reads the rows of a statement. Reports list the same station, date, vehicle or goods
+// again and again: a text met before in its column shares that one's string instead of
+// being decoded and stored again. Texts are remembered from the second row on (a single
+// record pays nothing), up to a bound per column.
 class RowReader {
  public:
   RowReader(sqlite3_stmt* statement, bool keyed)
       : statement_(statement),
         first_(keyed ? 1 : 0),
         count_(sqlite3_column_count(statement)),
-        above_(count_) {}
+        seen_(count_) {}
 
   Record record() {
     Record record;
     if (first_ == 1) record.key = sqlite3_column_int64(statement_, 0);
     record.values.reserve(count_ - first_);
     for (int i = first_; i < count_; ++i) record.values.append(value(i));
+    remember_ = true;
     return record;
   }
 
  private:
+  static constexpr std::size_t kMaxSeen = 1024;
+
+  struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const {
+      return std::hash<std::string_view>{}(bytes);
+    }
+  };
+  using Seen = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
+
   QVariant value(int i) {
     const int type = sqlite3_column_type(statement_, i);
     if (type != SQLITE_TEXT) return column_value(statement_, i, type);
-    const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
-    const std::size_t size = sqlite3_column_bytes(statement_, i);
-    Above& above = above_[i];
-    if (above.bytes.size() != size || std::memcmp(above.bytes.data(), bytes, size) != 0) {
-      above.bytes.assign(bytes, size);
-      above.text = QString::fromUtf8(bytes, qsizetype(size));
-    }
-    return QVariant(above.text);
+    const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)),
+                                 sqlite3_column_bytes(statement_, i));
+    Seen& seen = seen_[i];
+    if (const auto it = seen.find(bytes); it != seen.end()) return QVariant(it->second);
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (remember_ && seen.size() < kMaxSeen) seen.emplace(bytes, text);
+    return QVariant(std::move(text));
   }
 
-  struct Above {
-    std::string bytes;
-    QString text;
-  };
   sqlite3_stmt* statement_;
   int first_;
   int count_;
-  std::vector<Above> above_;
+  bool remember_ = false;
+  std::vector<Seen> seen_;
 };
 
 // Column metadata of a prepared statement, from result column `first` on.

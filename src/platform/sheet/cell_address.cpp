@@ -7,10 +7,6 @@
 
 namespace vemo {
 
-bool is_valid_pos(CellPos p) {
-  return p.row >= 1 && p.row <= kMaxRows && p.col >= 1 && p.col <= kMaxColumns;
-}
-
 QString column_name(int col) {
   QString name;
   for (int c = col; c > 0; c = (c - 1) / 26) name.prepend(QChar('A' + (c - 1) % 26));

@@ -37,7 +37,9 @@ struct CellArea {
   friend bool operator==(const CellArea&, const CellArea&) = default;
 };
 
-bool is_valid_pos(CellPos p);
+inline bool is_valid_pos(CellPos p) {
+  return p.row >= 1 && p.row <= kMaxRows && p.col >= 1 && p.col <= kMaxColumns;
+}
 
 // "A", "Z", "AA" for columns 1, 26, 27.
 QString column_name(int col);

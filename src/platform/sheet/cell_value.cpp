@@ -15,39 +15,12 @@ CellValue::CellValue(const CellValue& other) : kind_(other.kind_) {
   }
 }
 
-CellValue::CellValue(CellValue&& other) noexcept { take(other); }
-
 CellValue& CellValue::operator=(const CellValue& other) {
   if (this != &other) *this = CellValue(other);
   return *this;
 }
 
-CellValue& CellValue::operator=(CellValue&& other) noexcept {
-  if (this != &other) {
-    release();
-    take(other);
-  }
-  return *this;
-}
-
-void CellValue::take(CellValue& other) noexcept {
-  kind_ = other.kind_;
-  if (other.holds_text()) {
-    text_ = std::exchange(other.text_, nullptr);
-    other.kind_ = Kind::Empty;
-    other.number_ = 0;
-  } else {
-    number_ = other.number_;
-  }
-}
-
-CellValue::~CellValue() { release(); }
-
-void CellValue::release() {
-  if (holds_text()) delete text_;
-  kind_ = Kind::Empty;
-  number_ = 0;
-}
+void CellValue::delete_text() { delete text_; }
 
 CellValue CellValue::number(double v) {
   CellValue value;
@@ -98,11 +71,7 @@ std::optional<double> CellValue::to_number() const {
   return std::nullopt;
 }
 
-bool operator==(const CellValue& a, const CellValue& b) {
-  if (a.kind_ != b.kind_) return false;
-  if (a.kind_ == CellValue::Kind::Number) return a.number_ == b.number_;
-  return !a.holds_text() || *a.text_ == *b.text_;
-}
+bool CellValue::same_text(const CellValue& a, const CellValue& b) { return *a.text_ == *b.text_; }
 
 CellValue value_from_input(const QString& input) {
   if (input.startsWith('\'')) return CellValue::text(input.mid(1));

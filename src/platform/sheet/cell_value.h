@@ -13,10 +13,19 @@ class CellValue {
 
   CellValue() = default;
   CellValue(const CellValue& other);
-  CellValue(CellValue&& other) noexcept;
+  // Moves and destruction are inline: cells move whenever a row of them grows.
+  CellValue(CellValue&& other) noexcept { take(other); }
   CellValue& operator=(const CellValue& other);
-  CellValue& operator=(CellValue&& other) noexcept;
-  ~CellValue();
+  CellValue& operator=(CellValue&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~CellValue() {
+    if (holds_text()) delete_text();
+  }
 
   static CellValue number(double v);
   static CellValue text(const QString& t);
@@ -34,12 +43,32 @@ class CellValue {
   // A number, or a text that reads as one; empty counts 0. Nothing for other texts and errors.
   std::optional<double> to_number() const;
 
-  friend bool operator==(const CellValue& a, const CellValue& b);
+  friend bool operator==(const CellValue& a, const CellValue& b) {
+    if (a.kind_ != b.kind_) return false;
+    if (a.kind_ == Kind::Number) return a.number_ == b.number_;
+    return !a.holds_text() || same_text(a, b);
+  }
 
  private:
   bool holds_text() const { return kind_ == Kind::Text || kind_ == Kind::Error; }
-  void release();
-  void take(CellValue& other) noexcept;  // into an empty value; `other` is left empty
+  void delete_text();
+  static bool same_text(const CellValue& a, const CellValue& b);
+  void release() {
+    if (holds_text()) delete_text();
+    kind_ = Kind::Empty;
+    number_ = 0;
+  }
+  // Into an empty value; `other` is left empty.
+  void take(CellValue& other) noexcept {
+    kind_ = other.kind_;
+    if (other.holds_text()) {
+      text_ = other.text_;
+    } else {
+      number_ = other.number_;
+    }
+    other.kind_ = Kind::Empty;
+    other.number_ = 0;
+  }
 
   // Sixteen bytes: a sheet holds millions of these, most of them numbers. A text (or an
   // error code) lives on the heap, so a number carries no empty string beside it.

@@ -74,19 +74,22 @@ Range Sheet::range(const CellArea& area) {
 Range Sheet::cell(int row, int col) { return range(CellArea::of({row, col})); }
 
 CellValue Sheet::value(CellPos p) const {
-  const CellArea* merged = d_->merge_of(p);
-  return d_->value(merged ? merged->first() : p);
+  const StoredCell* cell = d_->shown_at(p);
+  return cell ? cell->value : CellValue();
 }
 
 bool Sheet::value_is_empty(CellPos p) const {
-  const CellArea* merged = d_->merge_of(p);
-  const StoredCell* cell = d_->find(merged ? merged->first() : p);
+  const StoredCell* cell = d_->shown_at(p);
   return !cell || cell->value.is_empty();
 }
 
+QString Sheet::value_text(CellPos p) const {
+  const StoredCell* cell = d_->shown_at(p);
+  return cell ? cell->value.to_text() : QString();
+}
+
 bool Sheet::has_formula(CellPos p) const {
-  const CellArea* merged = d_->merge_of(p);
-  const StoredCell* cell = d_->find(merged ? merged->first() : p);
+  const StoredCell* cell = d_->shown_at(p);
   return cell && cell->formula;
 }
 

@@ -80,8 +80,9 @@ class Sheet {
 
   // Cell-level reads for the view and the engine (row and column 1-based).
   CellValue value(CellPos p) const;
-  // Whether value() would be empty, without copying the value.
+  // Whether value() would be empty, and value().to_text(), without copying the value.
   bool value_is_empty(CellPos p) const;
+  QString value_text(CellPos p) const;
   QString formula(CellPos p) const;
   bool has_formula(CellPos p) const;
   QString display_text(CellPos p) const;

@@ -30,6 +30,12 @@ StoredCell& Sheet::Data::touch(CellPos p) {
   // Rows filled one after another tend to be alike: a new row gets room for as many cells as
   // the row above, instead of growing by doubling and keeping up to half of it unused.
   if (row.capacity() == 0 && p.row > 1) row.reserve(rows[p.row - 2].size());
+  // Rows mostly fill from left to right: a cell past the last one goes at the end.
+  if (row.empty() || row.back().col < p.col) {
+    StoredCell& cell = row.emplace_back();
+    cell.col = p.col;
+    return cell;
+  }
   auto it = std::lower_bound(row.begin(), row.end(), p.col, column_less);
   if (it != row.end() && it->col == p.col) return *it;
   StoredCell cell;
@@ -155,8 +161,12 @@ void Sheet::Data::drop_formula(StoredCell& cell, CellPos p) {
 
 void Sheet::Data::store_value(CellPos p, CellValue v, ChangedCells& changed) {
   StoredCell& cell = touch(p);
-  if (cell.formula || !(cell.value == v)) content_modified = true;
-  drop_formula(cell, p);
+  if (cell.formula) {
+    content_modified = true;
+    drop_formula(cell, p);
+  } else if (!content_modified && !(cell.value == v)) {
+    content_modified = true;
+  }
   cell.value = std::move(v);
   changed.push_back(p);
   if (cell.blank()) drop_if_blank(p);

@@ -114,6 +114,11 @@ struct Sheet::Data final : FormulaCells {
 
   const StoredCell* find(CellPos p) const;
   StoredCell* find(CellPos p);
+  // The cell whose content shows at `p`: a merged area's top-left one.
+  const StoredCell* shown_at(CellPos p) const {
+    const CellArea* merged = merge_of(p);
+    return find(merged ? merged->first() : p);
+  }
   StoredCell& touch(CellPos p);
   void drop_if_blank(CellPos p);
 

@@ -50,15 +50,19 @@ void Sheet::Data::cells_written(const CellArea& area) {
     if (hooks.cells_changed) hooks.cells_changed(area);
     return;
   }
-  const CellArea b = batch_written.value_or(area);
-  batch_written = CellArea{std::min(b.top, area.top), std::min(b.left, area.left),
-                           std::max(b.bottom, area.bottom), std::max(b.right, area.right)};
+  if (!batch_written) {
+    batch_written = area;
+    return;
+  }
+  CellArea& b = *batch_written;
+  b = {std::min(b.top, area.top), std::min(b.left, area.left), std::max(b.bottom, area.bottom),
+       std::max(b.right, area.right)};
 }
 
 void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> changed) {
   const bool modified = content_modified;
   content_modified = false;
-  recalculate(changed);
+  if (!graph.empty()) recalculate(changed);
   cells_written(area);
   // A handler that writes the same content back into the cell it is being told about (as the
   // formula re-entry does) would otherwise be told again, without end.
