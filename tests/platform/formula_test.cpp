@@ -158,39 +158,37 @@ TEST(FormulaReferences, OffsetMovesOnlyRelativeParts) {
     EXPECT_EQ(offset_formula(c.formula, c.rows, c.columns), QString(c.expected)) << c.formula;
 }
 
-bool same_tree(const FormulaNode& a, const FormulaNode& b) {
-  if (a.type != b.type || a.text != b.text || a.number != b.number || !(a.area == b.area) ||
-      a.children.size() != b.children.size())
-    return false;
-  for (std::size_t i = 0; i < a.children.size(); ++i)
-    if (!same_tree(*a.children[i], *b.children[i])) return false;
-  return true;
-}
-
-// A copied formula's tree is moved instead of parsed again: it must be the tree of the
-// moved text, and give way to the parser where a reference leaves the sheet.
-TEST(FormulaReferences, MovedTreeIsTheTreeOfTheMovedText) {
+// A copied formula shares its source's tree and reads it moved: its text, its value and
+// what it follows must be those of the moved text typed in, also where a reference leaves
+// the sheet and the parser reads the text instead.
+TEST(FormulaReferences, CopiedFormulaReadsAsTheMovedText) {
   const struct {
     const char* formula;
     int rows;
     int columns;
-    bool moved;
   } cases[] = {
-      {"=A1+$B$2+C$3+$D4", 2, 1, true},
-      {"=SUM(C9:$A3)*-B2%", 3, 2, true},  // corners written in reverse, mixed anchors
-      {"=IF(H4>0,H4+G5,\"A1\")", 1, 0, true},
-      {"=SUM($A$1:B2)", -1, 0, true},
-      {"=1+", 4, 4, true},  // a syntax error stays one
-      {"=A2-B2", -2, 0, false},
-      {"=SUM(A1:A3)", 0, -1, false},
+      {"=A1+$B$2+C$3+$D4", 2, 1},
+      {"=SUM(C9:$A3)*-B2%", 3, 2},  // corners written in reverse, mixed anchors
+      {"=IF(H4>0,H4+G5,\"A1\")", 1, 0},
+      {"=SUM($A$1:B2)", -1, 0},
+      {"=1+", 4, 4},  // a syntax error stays one
+      {"=A2-B2", -2, 0},
+      {"=SUM(A1:A3)", 0, -1},
   };
   for (const auto& c : cases) {
-    const FormulaTree moved = offset_formula_tree(*parse_formula(c.formula), c.rows, c.columns);
-    ASSERT_EQ(moved != nullptr, c.moved) << c.formula;
-    if (moved) {
-      const FormulaTree parsed = parse_formula(offset_formula(c.formula, c.rows, c.columns));
-      EXPECT_TRUE(same_tree(*moved, *parsed)) << c.formula;
-    }
+    Sheet sheet;
+    for (int r = 1; r <= 12; ++r)
+      for (int col = 1; col <= 8; ++col) sheet.cell(r, col).set_value(r * 100 + col);
+    const CellPos source{5, 10};
+    const CellPos copy{source.row + c.rows, source.col + c.columns};
+    sheet.cell(source.row, source.col).set_formula(c.formula);
+    sheet.cell(source.row, source.col).copy_to(sheet.cell(copy.row, copy.col));
+    const QString moved = offset_formula(c.formula, c.rows, c.columns);
+    sheet.cell(20, 20).set_formula(moved);
+    EXPECT_EQ(sheet.formula(copy), moved) << c.formula;
+    EXPECT_EQ(sheet.value(copy), sheet.value({20, 20})) << c.formula;
+    for (int r = 1; r <= 12; ++r) sheet.cell(r, 1 + r % 8).set_value(r * 7 - 40);
+    EXPECT_EQ(sheet.value(copy), sheet.value({20, 20})) << c.formula << " after a change";
   }
 }
 

@@ -134,34 +134,37 @@ DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> ch
       return alone;
     }
   }
-  // Collect the affected formula cells and the edges between them.
+  // Collect the affected formula cells and the edges between them, asking for the readers
+  // of each cell once.
   QHash<std::uint64_t, int> index;
   std::vector<std::uint64_t> nodes;
   std::vector<std::vector<int>> edges;
-  std::vector<std::uint64_t> pending;
+  std::vector<int> waiting;
+  std::vector<int> pending;
   auto add_node = [&](std::uint64_t key) {
-    if (index.contains(key)) return;
-    index.insert(key, static_cast<int>(nodes.size()));
+    if (const auto it = index.constFind(key); it != index.constEnd()) return *it;
+    const int i = static_cast<int>(nodes.size());
+    index.insert(key, i);
     nodes.push_back(key);
-    pending.push_back(key);
+    edges.emplace_back();
+    waiting.push_back(0);
+    pending.push_back(i);
+    return i;
   };
   for (const CellPos p : changed) {
-    if (references_.contains(cell_key(p))) add_node(cell_key(p));
-    readers(p, found);
-    for (const auto key : found) add_node(key);
+    if (references_.contains(cell_key(p))) {
+      add_node(cell_key(p));
+    } else {
+      readers(p, found);
+      for (const auto key : found) add_node(key);
+    }
   }
   while (!pending.empty()) {
-    const std::uint64_t key = pending.back();
+    const int i = pending.back();
     pending.pop_back();
-    readers(cell_of_key(key), found);
-    for (const auto reader : found) add_node(reader);
-  }
-  edges.resize(nodes.size());
-  std::vector<int> waiting(nodes.size(), 0);
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
     readers(cell_of_key(nodes[i]), found);
     for (const auto reader : found) {
-      const int j = index.value(reader);
+      const int j = add_node(reader);
       edges[i].push_back(j);
       ++waiting[j];
     }
@@ -180,6 +183,7 @@ DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> ch
     for (const int j : edges[i])
       if (--waiting[j] == 0) ready.push_back(j);
   }
+  if (order.ordered.size() == nodes.size()) return order;
   // What Kahn's algorithm left is in a cycle or fed by one. Strongly connected components
   // tell them apart; they come out sinks first, so the feeders go in reverse.
   std::vector<std::vector<int>> components;

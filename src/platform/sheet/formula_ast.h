@@ -30,4 +30,12 @@ struct FormulaNode {
 
 using FormulaTree = std::unique_ptr<FormulaNode>;
 
+// A parsed formula as a cell holds it. The copies of one formula share its tree, each
+// reading the tree's relative references moved by its own offset.
+struct MovedTree {
+  std::shared_ptr<const FormulaNode> tree;
+  int rows = 0;
+  int columns = 0;
+};
+
 }  // namespace vemo

@@ -1,6 +1,7 @@
 // Operators of the formula language; functions live in formula_functions.cpp.
 #include "platform/sheet/formula_eval.h"
 
+#include "platform/sheet/formula_refs.h"
 #include "platform/text/number_text.h"
 
 #include <cmath>
@@ -74,8 +75,12 @@ Operand FormulaEvaluator::eval(const FormulaNode& node) const {
       return Operand::of(CellValue::error(node.text));
     // A single cell is an area too: functions pass over its text as they do in areas.
     case FormulaNode::Type::Cell:
-    case FormulaNode::Type::Area:
-      return {CellValue(), false, true, node.area};
+    case FormulaNode::Type::Area: {
+      if (rows_ == 0 && columns_ == 0) return {CellValue(), false, true, node.area};
+      const auto moved = moved_area(node, rows_, columns_);
+      if (!moved) return Operand::error("#REF!");
+      return {CellValue(), false, true, *moved};
+    }
     case FormulaNode::Type::Negate:
     case FormulaNode::Type::Percent: {
       CellValue error;
@@ -132,8 +137,9 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
   return Operand::error("#VALUE!");
 }
 
-CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells) {
-  const FormulaEvaluator evaluator(cells);
+CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells, int rows,
+                           int columns) {
+  const FormulaEvaluator evaluator(cells, rows, columns);
   const Operand result = evaluator.eval(tree);
   CellValue v = evaluator.scalar(result);
   if (result.is_bool) return CellValue::text(operand_text(v, true));

@@ -19,7 +19,9 @@ class FormulaCells {
 };
 
 // Booleans come out as the texts "TRUE" and "FALSE" (cells hold numbers and texts only).
-CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells);
+// The tree's relative references are read moved by (rows, columns).
+CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells, int rows = 0,
+                           int columns = 0);
 
 // An intermediate result: a value, a boolean or an area not yet reduced to a value.
 struct Operand {
@@ -36,7 +38,8 @@ struct Operand {
 
 class FormulaEvaluator {
  public:
-  explicit FormulaEvaluator(const FormulaCells& cells) : cells_(cells) {}
+  explicit FormulaEvaluator(const FormulaCells& cells, int rows = 0, int columns = 0)
+      : cells_(cells), rows_(rows), columns_(columns) {}
 
   Operand eval(const FormulaNode& node) const;
   // The operand as one value; an area gives its first cell.
@@ -53,6 +56,8 @@ class FormulaEvaluator {
   Operand binary(const FormulaNode& node) const;
   Operand call(const FormulaNode& node) const;
   const FormulaCells& cells_;
+  int rows_;
+  int columns_;
 };
 
 }  // namespace vemo

@@ -2,6 +2,7 @@
 // comparison < & < + - < * / < ^ < unary minus < % < range.
 #include "platform/sheet/formula_parser.h"
 
+#include "platform/sheet/formula_refs.h"
 #include "platform/sheet/formula_tokens.h"
 #include "platform/text/log.h"
 
@@ -201,10 +202,16 @@ class Parser {
   bool failed_ = false;
 };
 
-void collect_references(const FormulaNode& node, std::vector<CellArea>& out) {
-  if (node.type == FormulaNode::Type::Cell || node.type == FormulaNode::Type::Area)
-    out.push_back(node.area);
-  for (const auto& child : node.children) collect_references(*child, out);
+void collect_references(const FormulaNode& node, int rows, int columns,
+                        std::vector<CellArea>& out) {
+  if (node.type == FormulaNode::Type::Cell || node.type == FormulaNode::Type::Area) {
+    if (rows == 0 && columns == 0) {
+      out.push_back(node.area);
+    } else if (const auto area = moved_area(node, rows, columns)) {
+      out.push_back(*area);
+    }
+  }
+  for (const auto& child : node.children) collect_references(*child, rows, columns, out);
 }
 
 }  // namespace
@@ -219,9 +226,9 @@ FormulaTree parse_formula(const QString& formula) {
   return Parser(body).parse();
 }
 
-std::vector<CellArea> formula_references(const FormulaNode& tree) {
+std::vector<CellArea> formula_references(const FormulaNode& tree, int rows, int columns) {
   std::vector<CellArea> out;
-  collect_references(tree, out);
+  collect_references(tree, rows, columns, out);
   return out;
 }
 

@@ -15,7 +15,8 @@ inline constexpr int kMaxFormulaDepth = 200;
 // a reference outside the sheet "#REF!".
 FormulaTree parse_formula(const QString& formula);
 
-// Every cell and area the tree reads, in the order written.
-std::vector<CellArea> formula_references(const FormulaNode& tree);
+// Every cell and area the tree reads, in the order written, with its relative references
+// moved by (rows, columns).
+std::vector<CellArea> formula_references(const FormulaNode& tree, int rows = 0, int columns = 0);
 
 }  // namespace vemo

@@ -36,32 +36,27 @@ QString offset_formula(const QString& formula, int rows, int columns) {
   });
 }
 
-FormulaTree offset_formula_tree(const FormulaNode& tree, int rows, int columns) {
-  auto node = std::make_unique<FormulaNode>();
-  node->type = tree.type;
-  node->number = tree.number;
-  node->text = tree.text;
-  node->area = tree.area;
-  node->written = tree.written;
-  if (tree.type == FormulaNode::Type::Cell || tree.type == FormulaNode::Type::Area) {
-    const int corners = tree.type == FormulaNode::Type::Cell ? 1 : 2;
-    for (int i = 0; i < corners; ++i) {
-      WrittenRef& w = node->written[i];
-      if (!w.absolute_row) w.pos.row += rows;
-      if (!w.absolute_col) w.pos.col += columns;
-      if (!is_valid_pos(w.pos)) return nullptr;
-    }
-    const CellPos a = node->written[0].pos;
-    const CellPos b = corners == 2 ? node->written[1].pos : a;
-    node->area = {std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row),
+std::optional<CellArea> moved_area(const FormulaNode& node, int rows, int columns) {
+  const int corners = node.type == FormulaNode::Type::Area ? 2 : 1;
+  CellPos moved[2];
+  for (int i = 0; i < corners; ++i) {
+    const WrittenRef& w = node.written[i];
+    moved[i] = {w.absolute_row ? w.pos.row : w.pos.row + rows,
+                w.absolute_col ? w.pos.col : w.pos.col + columns};
+    if (!is_valid_pos(moved[i])) return std::nullopt;
+  }
+  const CellPos a = moved[0];
+  const CellPos b = corners == 2 ? moved[1] : a;
+  return CellArea{std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row),
                   std::max(a.col, b.col)};
-  }
-  for (const auto& child : tree.children) {
-    FormulaTree moved = offset_formula_tree(*child, rows, columns);
-    if (!moved) return nullptr;
-    node->children.push_back(std::move(moved));
-  }
-  return node;
+}
+
+bool stays_on_sheet(const FormulaNode& tree, int rows, int columns) {
+  if ((tree.type == FormulaNode::Type::Cell || tree.type == FormulaNode::Type::Area) &&
+      !moved_area(tree, rows, columns))
+    return false;
+  return std::all_of(tree.children.begin(), tree.children.end(),
+                     [&](const auto& child) { return stays_on_sheet(*child, rows, columns); });
 }
 
 QString shift_formula_rows(const QString& formula, int row, int count) {

@@ -184,7 +184,7 @@ void Sheet::Data::store_input(CellPos p, const QString& input, ChangedCells& cha
 }
 
 void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells& changed,
-                                FormulaTree parsed) {
+                                MovedTree parsed) {
   const StoredCell* existing = find(p);
   const bool text_cell = existing && formats.get(existing->format).is_text_format();
   // A cell formatted as text keeps even a formula as its text.
@@ -193,12 +193,13 @@ void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells&
     return;
   }
   const bool modified = !existing || !existing->formula || existing->formula->text() != formula;
-  FormulaTree tree = parsed ? std::move(parsed) : parse_formula(formula);
-  install_formula(p, std::make_unique<StoredFormula>(formula, std::move(tree)), modified, changed);
+  if (!parsed.tree) parsed = {parse_formula(formula)};
+  install_formula(p, std::make_unique<StoredFormula>(formula, std::move(parsed)), modified,
+                  changed);
 }
 
 void Sheet::Data::store_moved_formula(CellPos p, const QString& source_text, int down, int across,
-                                      FormulaTree moved, ChangedCells& changed) {
+                                      MovedTree moved, ChangedCells& changed) {
   const StoredCell* existing = find(p);
   // A text cell keeps the text, and a formula already there is compared by its text.
   if (existing && (existing->formula || formats.get(existing->format).is_text_format())) {
@@ -211,7 +212,8 @@ void Sheet::Data::store_moved_formula(CellPos p, const QString& source_text, int
 
 void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                                   ChangedCells& changed) {
-  const auto references = formula_references(*formula->tree);
+  const MovedTree& tree = formula->tree;
+  const auto references = formula_references(*tree.tree, tree.rows, tree.columns);
   StoredCell& cell = touch(p);
   if (modified) content_modified = true;
   cell.formula = std::move(formula);

@@ -23,11 +23,11 @@ namespace vemo {
 
 class StoredFormula {
  public:
-  StoredFormula(QString text, FormulaTree parsed)
-      : tree(std::move(parsed)), text_(std::move(text)) {}
-  // A copy keeps its source's text and how far it moved; the moved text is written out only
-  // when read (a report copies a running total down thousands of rows and never reads it).
-  StoredFormula(QString source_text, int rows, int columns, FormulaTree moved)
+  StoredFormula(QString text, MovedTree parsed) : tree(std::move(parsed)), text_(std::move(text)) {}
+  // A copy keeps its source's text and how far it moved, and shares its source's tree; the
+  // moved text is written out only when read (a report copies a running total down
+  // thousands of rows and never reads it).
+  StoredFormula(QString source_text, int rows, int columns, MovedTree moved)
       : tree(std::move(moved)), text_(std::move(source_text)), rows_(rows), columns_(columns) {}
 
   // As written, with its "=".
@@ -37,7 +37,7 @@ class StoredFormula {
     rows_ = columns_ = 0;
   }
 
-  FormulaTree tree;
+  MovedTree tree;
 
  private:
   mutable QString text_;
@@ -133,12 +133,12 @@ struct Sheet::Data final : FormulaCells {
   // Content of one cell; the changed cells are collected for recalculation.
   void store_input(CellPos p, const QString& input, ChangedCells& changed);
   void store_value(CellPos p, CellValue v, ChangedCells& changed);
-  // `parsed`, when given, is the tree of `formula`, to save parsing it again.
+  // `parsed`, when it holds a tree, is the tree of `formula`, to save parsing it again.
   void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
-                     FormulaTree parsed = nullptr);
+                     MovedTree parsed = {});
   // The formula of `source_text` moved down and across, whose tree is `moved`.
   void store_moved_formula(CellPos p, const QString& source_text, int down, int across,
-                           FormulaTree moved, ChangedCells& changed);
+                           MovedTree moved, ChangedCells& changed);
   void install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                        ChangedCells& changed);
   void drop_formula(StoredCell& cell, CellPos p);

@@ -18,7 +18,9 @@ void Sheet::Data::recalculate(std::span<const CellPos> changed) {
   }
   for (const CellPos p : order.ordered) {
     StoredCell* cell = find(p);
-    if (cell && cell->formula) cell->value = evaluate_formula(*cell->formula->tree, *this);
+    if (!cell || !cell->formula) continue;
+    const MovedTree& tree = cell->formula->tree;
+    cell->value = evaluate_formula(*tree.tree, *this, tree.rows, tree.columns);
   }
   if (!order.ordered.empty() || !order.cyclic.empty()) {
     CellArea touched = CellArea::of(order.ordered.empty() ? order.cyclic[0] : order.ordered[0]);
@@ -34,7 +36,10 @@ void Sheet::Data::rebuild_graph() {
   graph.clear();
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
     for (const StoredCell& cell : rows[r - 1])
-      if (cell.formula) graph.set({r, cell.col}, formula_references(*cell.formula->tree));
+      if (cell.formula) {
+        const MovedTree& tree = cell.formula->tree;
+        graph.set({r, cell.col}, formula_references(*tree.tree, tree.rows, tree.columns));
+      }
 }
 
 void Sheet::Data::recalculate_all() {

@@ -14,8 +14,7 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
-  const FormulaNode* tree = nullptr;  // the source's own, unless the paste overwrites it:
-  FormulaTree taken;                  // then a copy taken before
+  MovedTree tree;  // shared with the source, which the paste may overwrite
 };
 
 // A reference ("A1") takes at least two characters and grows by at most eight when moved
@@ -40,7 +39,6 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
   const int across = repeats(src.columns(), dst.columns());
   CellArea pasted{dst.top, dst.left, std::min(kMaxRows, dst.top + src.rows() * down - 1),
                   std::min(kMaxColumns, dst.left + src.columns() * across - 1)};
-  const bool overlaps = src.intersects(pasted);
 
   // Take everything first: source and destination may overlap.
   std::vector<CopiedCell> cells;
@@ -53,11 +51,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         copied.value = cell->value;
         if (cell->formula) {
           copied.formula = cell->formula->text();
-          copied.tree = cell->formula->tree.get();
-          if (overlaps && copied.tree) {
-            copied.taken = offset_formula_tree(*copied.tree, 0, 0);
-            copied.tree = copied.taken.get();
-          }
+          copied.tree = cell->formula->tree;
         }
       }
       cells.push_back(std::move(copied));
@@ -94,13 +88,16 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (covered) {
           d_->store_value(to, CellValue(), changed);
         } else if (!copied.formula.isEmpty()) {
-          FormulaTree tree = copied.tree ? offset_formula_tree(*copied.tree, dr, dc) : nullptr;
-          if (tree && copied.formula.size() <= kMaxMovedLazily) {
+          MovedTree tree{copied.tree.tree, copied.tree.rows + dr, copied.tree.columns + dc};
+          // A reference pushed off the sheet becomes #REF!: let the parser read the text.
+          if (tree.tree && !stays_on_sheet(*tree.tree, tree.rows, tree.columns))
+            tree.tree = nullptr;
+          if (tree.tree && copied.formula.size() <= kMaxMovedLazily) {
             d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
           } else {
             const QString moved = offset_formula(copied.formula, dr, dc);
             // Past the length limit the text parses to an error: let the parser say so.
-            if (moved.size() > kMaxFormulaLength) tree = nullptr;
+            if (moved.size() > kMaxFormulaLength) tree.tree = nullptr;
             d_->store_formula(to, moved, changed, std::move(tree));
           }
         } else {
@@ -119,7 +116,8 @@ void Sheet::insert_rows(int row, int count) {
     std::rotate(rows.begin() + (row - 1), rows.end() - count, rows.end());
     // New rows look like the row above them, as in a spreadsheet.
     if (row > 1)
-      for (int k = 0; k < count; ++k)
+      for (int k = 0; k < count; ++k) {
+        rows[row - 1 + k].reserve(rows[row - 2].size());
         for (const StoredCell& above : rows[row - 2])
           if (above.format != 0) {
             StoredCell cell;
@@ -127,6 +125,7 @@ void Sheet::insert_rows(int row, int count) {
             cell.format = above.format;
             rows[row - 1 + k].push_back(std::move(cell));
           }
+      }
     if (static_cast<int>(rows.size()) > kMaxRows) rows.resize(kMaxRows);
   }
   auto& heights = d_->row_heights;
@@ -145,7 +144,7 @@ void Sheet::insert_rows(int row, int count) {
     for (StoredCell& cell : cells)
       if (cell.formula) {
         cell.formula->set_text(shift_formula_rows(cell.formula->text(), row, count));
-        cell.formula->tree = parse_formula(cell.formula->text());
+        cell.formula->tree = {parse_formula(cell.formula->text())};
       }
   d_->rebuild_graph();
   d_->recalculate_all();
