@@ -129,34 +129,33 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
     std::vector<int> rows;
     for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
     if (run.total_row) rows.push_back(*run.total_row);
-    // One write per run of adjacent plain cells: the format is looked up once per run. A
-    // merged cell is written alone, so that the run is not grown across its columns. A cell
-    // the page left open to the clerk is plain all the same, and stays open.
+    // Plain cells take the look; one write per run of adjacent rows. A merged cell is
+    // written alone, so that the run is not grown across its columns. A cell the page left
+    // open to the clerk is plain all the same, and stays open.
     const int col = anchor->col;
     static const CellFormat kOpenPlain = [] {
       CellFormat open;
       open.locked = false;
       return open;
     }();
-    const auto plain_cell = [&](int r) {
-      return sheet.has_default_format({r, col}) || sheet.format({r, col}) == kOpenPlain;
+    const auto plain = [](const CellFormat& f) { return f == CellFormat() || f == kOpenPlain; };
+    const auto take_line = [&line](CellFormat& f) {
+      const bool open = !f.locked;
+      f = line;
+      if (open) f.locked = false;
     };
     const auto single = [&](int r) { return !sheet.merged_area({r, col}); };
     for (std::size_t i = 0; i < rows.size();) {
-      if (!plain_cell(rows[i])) {
+      if (!single(rows[i])) {
+        if (plain(sheet.format({rows[i], col})))
+          sheet.update_format(CellArea::of({rows[i], col}), take_line);
         ++i;
         continue;
       }
       std::size_t last = i;
-      if (single(rows[i]))
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 &&
-               plain_cell(rows[last + 1]) && single(rows[last + 1]))
-          ++last;
-      sheet.update_format(CellArea{rows[i], col, rows[last], col}, [&line](CellFormat& f) {
-        const bool open = !f.locked;
-        f = line;
-        if (open) f.locked = false;
-      });
+      while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 && single(rows[last + 1]))
+        ++last;
+      sheet.update_format_where(CellArea{rows[i], col, rows[last], col}, plain, take_line);
       i = last + 1;
     }
   }

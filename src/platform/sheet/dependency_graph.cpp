@@ -81,7 +81,7 @@ void DependencyGraph::remove(CellPos formula_cell) {
       for (int c = area.left; c <= area.right; ++c) {
         const auto it = readers_.find(cell_key({r, c}));
         if (it == readers_.end()) continue;
-        std::erase(*it, key);
+        it->removeAll(key);
         if (it->empty()) readers_.erase(it);
       }
   }
@@ -102,7 +102,7 @@ void DependencyGraph::set(CellPos formula_cell, const std::vector<CellArea>& ref
         if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
       }
   }
-  references_.insert(key, references);
+  references_.insert(key, {references.begin(), references.end()});
 }
 
 void DependencyGraph::readers(CellPos p, std::vector<std::uint64_t>& out) const {

@@ -4,6 +4,7 @@
 #include "platform/sheet/cell_address.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <span>
@@ -46,9 +47,11 @@ class DependencyGraph {
   // Whether `p` holds a formula or is read by one.
   bool involves(CellPos p) const;
 
-  QHash<std::uint64_t, std::vector<std::uint64_t>> readers_;
+  // Most cells are read by one or two formulas, and most formulas read one or two areas:
+  // those lists stay off the heap.
+  QHash<std::uint64_t, QVarLengthArray<std::uint64_t, 2>> readers_;
   std::vector<std::pair<CellArea, std::uint64_t>> wide_;
-  QHash<std::uint64_t, std::vector<CellArea>> references_;
+  QHash<std::uint64_t, QVarLengthArray<CellArea, 2>> references_;
 };
 
 }  // namespace vemo

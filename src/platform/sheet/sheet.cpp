@@ -167,6 +167,13 @@ void Sheet::set_format(const CellArea& area, const CellFormat& format) {
 }
 
 void Sheet::update_format(const CellArea& area, const std::function<void(CellFormat&)>& change) {
+  update_format_where(
+      area, [](const CellFormat&) { return true; }, change);
+}
+
+void Sheet::update_format_where(const CellArea& area,
+                                const std::function<bool(const CellFormat&)>& applies,
+                                const std::function<void(CellFormat&)>& change) {
   if (!valid_area(area)) return;
   const CellArea a = d_->clip_large(d_->grow(area));
   QHash<std::uint32_t, std::uint32_t> done;
@@ -181,9 +188,12 @@ void Sheet::update_format(const CellArea& area, const std::function<void(CellFor
         last = {cell.format, *it};
         cell.format = *it;
       } else {
-        CellFormat f = d_->formats.get(cell.format);
-        change(f);
-        const std::uint32_t id = d_->formats.intern(f);
+        std::uint32_t id = cell.format;
+        if (applies(d_->formats.get(cell.format))) {
+          CellFormat f = d_->formats.get(cell.format);
+          change(f);
+          id = d_->formats.intern(f);
+        }
         done.insert(cell.format, id);
         last = {cell.format, id};
         cell.format = id;

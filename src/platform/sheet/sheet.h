@@ -97,6 +97,10 @@ class Sheet {
   void set_format(const CellArea& area, const CellFormat& format);
   // Changes one aspect of the format of every cell of the area, keeping the rest.
   void update_format(const CellArea& area, const std::function<void(CellFormat&)>& change);
+  // The same for the cells whose present format `applies`; asked once per distinct format.
+  void update_format_where(const CellArea& area,
+                           const std::function<bool(const CellFormat&)>& applies,
+                           const std::function<void(CellFormat&)>& change);
 
   // Merged areas.
   void merge(const CellArea& area);
