@@ -159,7 +159,8 @@ class Placer {
     auto block_end = plan.block_end;
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
-    if (result_.ValueRef(k).isNull()) {
+    const QVariant* value = &result_.ValueRef(k);
+    if (value->isNull()) {
       run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
       return;
     }
@@ -170,8 +171,11 @@ class Placer {
       }
     }
     run_.bottom_row = std::max(run_.bottom_row, row);
-    const int aligned =
-        plan.aligns ? align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row) : row;
+    int aligned = row;
+    if (plan.aligns) {
+      aligned = align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row);
+      value = &result_.ValueRef(k);  // aligning moved through the records and back
+    }
     run_.alignment_shift += aligned - row;
     row = aligned;
     if (j == 0) run_.first_data_row = row;
@@ -183,8 +187,7 @@ class Placer {
       block_end->row = last;
     }
     if (!block_end || row <= block_end->row) {
-      // Read again: aligning to the groups moves through the records.
-      write_value(sheet_, {row, anchor->col}, result_.ValueRef(k), plan.type);
+      write_value(sheet_, {row, anchor->col}, *value, plan.type);
       run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
     }
     apply_value_rules(sheet_, run_, row, anchor->col, j, plan.marker);

@@ -7,13 +7,7 @@
 
 namespace vemo {
 
-CellValue::CellValue(const CellValue& other) : kind_(other.kind_) {
-  if (other.holds_text()) {
-    text_ = new QString(*other.text_);
-  } else {
-    number_ = other.number_;
-  }
-}
+void CellValue::copy_text(const CellValue& other) { text_ = new QString(*other.text_); }
 
 CellValue& CellValue::operator=(const CellValue& other) {
   if (this != &other) *this = CellValue(other);
@@ -57,17 +51,8 @@ QString CellValue::to_text() const {
   return QString();
 }
 
-std::optional<double> CellValue::to_number() const {
-  switch (kind_) {
-    case Kind::Empty:
-      return 0.0;
-    case Kind::Number:
-      return number_;
-    case Kind::Text:
-      return parse_number_text(*text_);
-    case Kind::Error:
-      return std::nullopt;
-  }
+std::optional<double> CellValue::text_number() const {
+  if (kind_ == Kind::Text) return parse_number_text(*text_);
   return std::nullopt;
 }
 

@@ -12,8 +12,15 @@ class CellValue {
   enum class Kind : unsigned char { Empty, Number, Text, Error };
 
   CellValue() = default;
-  CellValue(const CellValue& other);
-  // Moves and destruction are inline: cells move whenever a row of them grows.
+  // Copies, moves and destruction are inline: cells move whenever a row of them grows, and
+  // formulas copy the numbers they read.
+  CellValue(const CellValue& other) : kind_(other.kind_) {
+    if (other.holds_text()) {
+      copy_text(other);
+    } else {
+      number_ = other.number_;
+    }
+  }
   CellValue(CellValue&& other) noexcept { take(other); }
   CellValue& operator=(const CellValue& other);
   CellValue& operator=(CellValue&& other) noexcept {
@@ -41,7 +48,11 @@ class CellValue {
   // The value as text: numbers through number_text(), errors as their code, empty as "".
   QString to_text() const;
   // A number, or a text that reads as one; empty counts 0. Nothing for other texts and errors.
-  std::optional<double> to_number() const;
+  std::optional<double> to_number() const {
+    if (kind_ == Kind::Number) return number_;
+    if (kind_ == Kind::Empty) return 0.0;
+    return text_number();
+  }
 
   friend bool operator==(const CellValue& a, const CellValue& b) {
     if (a.kind_ != b.kind_) return false;
@@ -52,7 +63,9 @@ class CellValue {
  private:
   bool holds_text() const { return kind_ == Kind::Text || kind_ == Kind::Error; }
   void delete_text();
+  void copy_text(const CellValue& other);
   static bool same_text(const CellValue& a, const CellValue& b);
+  std::optional<double> text_number() const;  // to_number() of a text or an error
   void release() {
     if (holds_text()) delete_text();
     kind_ = Kind::Empty;

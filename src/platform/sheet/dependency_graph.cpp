@@ -88,7 +88,7 @@ void DependencyGraph::remove(CellPos formula_cell) {
   references_.erase(found);
 }
 
-void DependencyGraph::set(CellPos formula_cell, const std::vector<CellArea>& references) {
+void DependencyGraph::set(CellPos formula_cell, std::span<const CellArea> references) {
   remove(formula_cell);
   const std::uint64_t key = cell_key(formula_cell);
   for (const CellArea& area : references) {

@@ -23,7 +23,7 @@ inline CellPos cell_of_key(std::uint64_t key) {
 class DependencyGraph {
  public:
   // Replaces what the formula in `formula_cell` reads.
-  void set(CellPos formula_cell, const std::vector<CellArea>& references);
+  void set(CellPos formula_cell, std::span<const CellArea> references);
   void remove(CellPos formula_cell);
   void clear();
   // No formula is known.

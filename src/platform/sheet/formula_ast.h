@@ -4,6 +4,7 @@
 #include "platform/sheet/cell_address.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <array>
 #include <memory>
@@ -29,6 +30,9 @@ struct FormulaNode {
 };
 
 using FormulaTree = std::unique_ptr<FormulaNode>;
+
+// What a formula reads: mostly one or two cells or areas, kept off the heap.
+using FormulaReferences = QVarLengthArray<CellArea, 2>;
 
 // A parsed formula as a cell holds it. The copies of one formula share its tree, each
 // reading the tree's relative references moved by its own offset.

@@ -202,8 +202,7 @@ class Parser {
   bool failed_ = false;
 };
 
-void collect_references(const FormulaNode& node, int rows, int columns,
-                        std::vector<CellArea>& out) {
+void collect_references(const FormulaNode& node, int rows, int columns, FormulaReferences& out) {
   if (node.type == FormulaNode::Type::Cell || node.type == FormulaNode::Type::Area) {
     if (rows == 0 && columns == 0) {
       out.push_back(node.area);
@@ -226,8 +225,8 @@ FormulaTree parse_formula(const QString& formula) {
   return Parser(body).parse();
 }
 
-std::vector<CellArea> formula_references(const FormulaNode& tree, int rows, int columns) {
-  std::vector<CellArea> out;
+FormulaReferences formula_references(const FormulaNode& tree, int rows, int columns) {
+  FormulaReferences out;
   collect_references(tree, rows, columns, out);
   return out;
 }

@@ -17,6 +17,6 @@ FormulaTree parse_formula(const QString& formula);
 
 // Every cell and area the tree reads, in the order written, with its relative references
 // moved by (rows, columns).
-std::vector<CellArea> formula_references(const FormulaNode& tree, int rows = 0, int columns = 0);
+FormulaReferences formula_references(const FormulaNode& tree, int rows = 0, int columns = 0);
 
 }  // namespace vemo
