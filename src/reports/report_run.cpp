@@ -5,6 +5,8 @@
 #include "reports/report_layout.h"
 #include "session/session.h"
 
+#include <QSet>
+
 namespace vemo {
 
 void ReportRun::set_map(std::vector<MapRow> rows) {
@@ -15,11 +17,14 @@ void ReportRun::set_map(std::vector<MapRow> rows) {
     if (!map_by_zdm.contains(key)) map_by_zdm.insert(key, i);
   }
   group.read_back.fill(false);
+  QSet<int> block_columns;
   for (const MapRow& row : map) {
     const auto anchor = row.first_cell();
     if (anchor && anchor->col <= kTrackedGroupColumns && ValueMarker(row.out_cl).cl)
       group.read_back[anchor->col] = true;
+    if (anchor && grows(row)) block_columns.insert(anchor->col);
   }
+  line_cells = static_cast<int>(block_columns.size());
 }
 
 const MapRow* ReportRun::find_zdm(const QString& qualified_name) const {
@@ -60,6 +65,8 @@ bool ReportRun::grows(const MapRow& row) {
 void ReportRun::grow_block(Sheet& sheet, int end_row, int count) {
   if (count < 1) return;
   sheet.insert_rows(end_row + 1, count);
+  // The new lines take a value, formula or format in every block column: room at once.
+  sheet.reserve_cells(end_row + 1, end_row + count, line_cells);
   inserted.emplace_back(end_row + 1, count);
 }
 

@@ -40,6 +40,8 @@ struct ReportRun {
   std::optional<int> top_written_row;
   std::optional<int> total_row;
 
+  // How many columns the growing blocks fill, set with the map.
+  int line_cells = 0;
   // Rows inserted into the page to grow blocks, in order: (first inserted row, count).
   std::vector<std::pair<int, int>> inserted;
 

@@ -126,6 +126,8 @@ class Sheet {
   // Structure.
   void copy(const CellArea& source, const CellArea& destination);
   void insert_rows(int row, int count);
+  // Room for `cells` cells in each of the rows, for rows about to be filled.
+  void reserve_cells(int first_row, int last_row, int cells);
 
   // Lock and protection: while protected the user may type only into unlocked cells.
   bool is_protected() const;

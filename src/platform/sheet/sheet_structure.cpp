@@ -107,6 +107,16 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
   d_->finish_write(pasted, changed);
 }
 
+void Sheet::reserve_cells(int first_row, int last_row, int cells) {
+  first_row = std::max(first_row, 1);
+  last_row = std::min(last_row, kMaxRows);
+  cells = std::min(cells, kMaxColumns);
+  if (first_row > last_row || cells < 1) return;
+  auto& rows = d_->rows;
+  if (last_row > static_cast<int>(rows.size())) rows.resize(last_row);
+  for (int r = first_row; r <= last_row; ++r) rows[r - 1].reserve(cells);
+}
+
 void Sheet::insert_rows(int row, int count) {
   if (row < 1 || row > kMaxRows || count < 1) return;
   count = std::min(count, kMaxRows - row + 1);
