@@ -77,7 +77,7 @@ class RowReader {
     if (const auto it = seen.find(bytes); it != seen.end()) return QVariant(it->second);
     QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     if (remember_ && seen.size() < kMaxSeen) seen.emplace(bytes, text);
-    return QVariant(std::move(text));
+    return QVariant(text);
   }
 
   sqlite3_stmt* statement_;

@@ -126,8 +126,13 @@ bool Sheet::has_default_format(CellPos p) const {
 
 void Sheet::write_input(const CellArea& area, const QString& input) {
   if (!valid_area(area)) return;
-  const CellArea a = d_->clip_large(d_->grow(area));
   ChangedCells changed;
+  if (d_->lone_cell(area)) {
+    d_->store_input(area.first(), input, changed);
+    d_->finish_write(area, changed);
+    return;
+  }
+  const CellArea a = d_->clip_large(d_->grow(area));
   d_->for_each_unit(a,
                     [&](const CellArea& unit) { d_->store_input(unit.first(), input, changed); });
   d_->finish_write(a, changed);
@@ -135,9 +140,8 @@ void Sheet::write_input(const CellArea& area, const QString& input) {
 
 void Sheet::write_value(const CellArea& area, CellValue value) {
   if (!valid_area(area)) return;
-  // One cell outside any merged area, as a report writes its values: nothing to grow or
-  // visit, and the value moves into the cell.
-  if (area.single() && !d_->merge_of(area.first())) {
+  // The value moves into a lone cell.
+  if (d_->lone_cell(area)) {
     ChangedCells changed;
     d_->store_value(area.first(), std::move(value), changed);
     d_->finish_write(area, changed);

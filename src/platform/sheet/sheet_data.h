@@ -124,6 +124,9 @@ struct Sheet::Data final : FormulaCells {
 
   // Merged areas.
   const CellArea* merge_of(CellPos p) const;
+  // One cell outside any merged area, as a report writes its values: nothing to grow or
+  // visit.
+  bool lone_cell(const CellArea& area) const { return area.single() && !merge_of(area.first()); }
   CellArea grow(const CellArea& area) const;
   void rebuild_merge_index();
   // Calls `visit` with every cell of the area, a merged area once at its top-left corner.
