@@ -76,7 +76,6 @@ Operand FormulaEvaluator::eval(const FormulaNode& node) const {
     // A single cell is an area too: functions pass over its text as they do in areas.
     case FormulaNode::Type::Cell:
     case FormulaNode::Type::Area: {
-      if (rows_ == 0 && columns_ == 0) return {CellValue(), false, true, node.area};
       const auto moved = moved_area(node, rows_, columns_);
       if (!moved) return Operand::error("#REF!");
       return {CellValue(), false, true, *moved};

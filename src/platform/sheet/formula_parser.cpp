@@ -204,11 +204,7 @@ class Parser {
 
 void collect_references(const FormulaNode& node, int rows, int columns, FormulaReferences& out) {
   if (node.type == FormulaNode::Type::Cell || node.type == FormulaNode::Type::Area) {
-    if (rows == 0 && columns == 0) {
-      out.push_back(node.area);
-    } else if (const auto area = moved_area(node, rows, columns)) {
-      out.push_back(*area);
-    }
+    if (const auto area = moved_area(node, rows, columns)) out.push_back(*area);
   }
   for (const auto& child : node.children) collect_references(*child, rows, columns, out);
 }

@@ -18,5 +18,8 @@ FormulaTree parse_formula(const QString& formula);
 // Every cell and area the tree reads, in the order written, with its relative references
 // moved by (rows, columns).
 FormulaReferences formula_references(const FormulaNode& tree, int rows = 0, int columns = 0);
+inline FormulaReferences formula_references(const MovedTree& moved) {
+  return formula_references(*moved.tree, moved.rows, moved.columns);
+}
 
 }  // namespace vemo

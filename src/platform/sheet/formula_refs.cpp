@@ -10,6 +10,11 @@ namespace vemo {
 
 namespace {
 
+// Relative parts move, "$" parts stay.
+CellPos moved_pos(CellPos p, bool absolute_row, bool absolute_col, int rows, int columns) {
+  return {absolute_row ? p.row : p.row + rows, absolute_col ? p.col : p.col + columns};
+}
+
 QString rewrite(const QString& formula, const std::function<CellPos(const FormulaToken&)>& move) {
   if (!formula.startsWith('=')) return formula;
   const QString body = formula.mid(1);
@@ -31,18 +36,17 @@ QString rewrite(const QString& formula, const std::function<CellPos(const Formul
 
 QString offset_formula(const QString& formula, int rows, int columns) {
   return rewrite(formula, [&](const FormulaToken& t) {
-    return CellPos{t.absolute_row ? t.pos.row : t.pos.row + rows,
-                   t.absolute_col ? t.pos.col : t.pos.col + columns};
+    return moved_pos(t.pos, t.absolute_row, t.absolute_col, rows, columns);
   });
 }
 
 std::optional<CellArea> moved_area(const FormulaNode& node, int rows, int columns) {
+  if (rows == 0 && columns == 0) return node.area;
   const int corners = node.type == FormulaNode::Type::Area ? 2 : 1;
   CellPos moved[2];
   for (int i = 0; i < corners; ++i) {
     const WrittenRef& w = node.written[i];
-    moved[i] = {w.absolute_row ? w.pos.row : w.pos.row + rows,
-                w.absolute_col ? w.pos.col : w.pos.col + columns};
+    moved[i] = moved_pos(w.pos, w.absolute_row, w.absolute_col, rows, columns);
     if (!is_valid_pos(moved[i])) return std::nullopt;
   }
   const CellPos a = moved[0];

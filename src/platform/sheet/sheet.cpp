@@ -94,9 +94,7 @@ bool Sheet::has_formula(CellPos p) const {
 }
 
 QString Sheet::formula(CellPos p) const {
-  const CellArea* merged = d_->merge_of(p);
-  const CellPos at = merged ? merged->first() : p;
-  const StoredCell* cell = d_->find(at);
+  const StoredCell* cell = d_->shown_at(p);
   if (!cell) return QString();
   if (cell->formula) return cell->formula->text();
   QString text = cell->value.to_text();

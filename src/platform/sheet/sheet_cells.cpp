@@ -212,8 +212,7 @@ void Sheet::Data::store_moved_formula(CellPos p, const QString& source_text, int
 
 void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                                   ChangedCells& changed) {
-  const MovedTree& tree = formula->tree;
-  const auto references = formula_references(*tree.tree, tree.rows, tree.columns);
+  const auto references = formula_references(formula->tree);
   StoredCell& cell = touch(p);
   if (modified) content_modified = true;
   cell.formula = std::move(formula);

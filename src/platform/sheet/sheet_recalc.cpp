@@ -36,10 +36,7 @@ void Sheet::Data::rebuild_graph() {
   graph.clear();
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
     for (const StoredCell& cell : rows[r - 1])
-      if (cell.formula) {
-        const MovedTree& tree = cell.formula->tree;
-        graph.set({r, cell.col}, formula_references(*tree.tree, tree.rows, tree.columns));
-      }
+      if (cell.formula) graph.set({r, cell.col}, formula_references(cell.formula->tree));
 }
 
 void Sheet::Data::recalculate_all() {
@@ -67,7 +64,7 @@ void Sheet::Data::cells_written(const CellArea& area) {
 void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> changed) {
   const bool modified = content_modified;
   content_modified = false;
-  if (!graph.empty()) recalculate(changed);
+  recalculate(changed);
   cells_written(area);
   // A handler that writes the same content back into the cell it is being told about (as the
   // formula re-entry does) would otherwise be told again, without end.
