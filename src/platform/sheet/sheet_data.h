@@ -147,7 +147,11 @@ struct Sheet::Data final : FormulaCells {
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).
-  void recalculate(std::span<const CellPos> changed);
+  // Inline: most writes go to pages without formulas.
+  void recalculate(std::span<const CellPos> changed) {
+    if (!changed.empty() && !graph.empty()) recalculate_dependents(changed);
+  }
+  void recalculate_dependents(std::span<const CellPos> changed);
   void recalculate_all();
   void rebuild_graph();
 

@@ -6,8 +6,7 @@
 
 namespace vemo {
 
-void Sheet::Data::recalculate(std::span<const CellPos> changed) {
-  if (changed.empty() || graph.empty()) return;
+void Sheet::Data::recalculate_dependents(std::span<const CellPos> changed) {
   const DependencyGraph::Order order = graph.recalc_order(changed);
   // Cells on a cycle first: the formulas they feed read their error value.
   for (const CellPos p : order.cyclic) {
