@@ -62,23 +62,26 @@ std::optional<int> fh_width_row(const MapRow& row, const QVariant& line) {
   return rows[index];
 }
 
+// Texts and numbers are placed as values; other types as typed input.
+bool placed_as_value(FieldType type) {
+  return type == FieldType::Text || type == FieldType::Integer || type == FieldType::Real;
+}
+
+// A text stays text whatever it reads like, as a value written with a leading "'".
+CellValue placed_value(const QVariant& value, FieldType type) {
+  return type == FieldType::Text ? CellValue::text(value.toString())
+                                 : CellValue::number(value.toDouble());
+}
+
 void write_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type) {
   if (!is_valid_pos(at)) {
     log_skip(kWhere, cell_address_text(at), QStringLiteral("outside the sheet"));
     return;
   }
-  const CellArea cell = CellArea::of(at);
-  switch (type) {
-    case FieldType::Text:
-      // Stays text whatever it reads like, as a value written with a leading "'".
-      sheet.write_value(cell, CellValue::text(value.toString()));
-      return;
-    case FieldType::Integer:
-    case FieldType::Real:
-      sheet.write_value(cell, CellValue::number(value.toDouble()));
-      return;
-    default:
-      sheet.write_input(cell, value_text(value));
+  if (placed_as_value(type)) {
+    sheet.write_value(CellArea::of(at), placed_value(value, type));
+  } else {
+    sheet.write_input(CellArea::of(at), value_text(value));
   }
 }
 
@@ -186,12 +189,35 @@ class Placer {
       run_.grow_block(sheet_, block_end->row, last - block_end->row);
       block_end->row = last;
     }
-    if (!block_end || row <= block_end->row) {
-      write_value(sheet_, {row, anchor->col}, *value, plan.type);
-      run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
+    const CellPos at{row, anchor->col};
+    const bool writes = !block_end || row <= block_end->row;
+    if (writes) run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
+    if (writes && plan.marker.any() && is_valid_pos(at) && !sheet_.merged_area(at)) {
+      place_with_rules(at, j, *value, plan);
+    } else {
+      if (writes) write_value(sheet_, at, *value, plan.type);
+      PlacedCell cell(sheet_, at);
+      apply_value_rules(run_, cell, j, plan.marker);
     }
-    apply_value_rules(sheet_, run_, row, anchor->col, j, plan.marker);
     run_.bottom_row = std::max(run_.bottom_row, row);
+  }
+
+  // The group rules decide before the value is written: a value they empty is not written.
+  void place_with_rules(CellPos at, int j, const QVariant& value, const FieldPlan& plan) {
+    if (!placed_as_value(plan.type)) {
+      write_value(sheet_, at, value, plan.type);
+      PlacedCell cell(sheet_, at);
+      apply_value_rules(run_, cell, j, plan.marker);
+      return;
+    }
+    CellValue placed = placed_value(value, plan.type);
+    PlacedCell cell(sheet_, at, placed.to_text());
+    apply_value_rules(run_, cell, j, plan.marker);
+    if (!cell.emptied()) {
+      sheet_.write_value(CellArea::of(at), std::move(placed));
+    } else if (!sheet_.value_is_empty(at) || sheet_.has_formula(at)) {
+      sheet_.write_value(CellArea::of(at), CellValue());
+    }
   }
 
   Sheet& sheet_;

@@ -116,48 +116,76 @@ void write_formula_columns(Sheet& sheet, ReportRun& run, std::vector<FormulaColu
   }
 }
 
+// Plain cells, and cells the page left open to the clerk, which stay open.
+bool plain(const CellFormat& f) {
+  static const CellFormat kOpenPlain = [] {
+    CellFormat open;
+    open.locked = false;
+    return open;
+  }();
+  return f == CellFormat() || f == kOpenPlain;
+}
+
+void take_line(const CellFormat& line, CellFormat& f) {
+  const bool open = !f.locked;
+  f = line;
+  if (open) f.locked = false;
+}
+
+// The columns of blocks whose lines span the same rows, each with its first line's look.
+struct BlockLines {
+  int first = 0;
+  int last = 0;
+  std::vector<int> columns;
+  std::vector<CellFormat> looks;
+};
+
+// Rows first..last of the block's columns take the look of their first line where plain. A
+// merged cell is formatted alone, so that the change is not grown across its columns.
+void format_lines(Sheet& sheet, const BlockLines& block, int first, int last) {
+  if (first > last) return;
+  sheet.update_column_formats_where(
+      first, last, block.columns, plain,
+      [&](std::size_t i, CellFormat& f) { take_line(block.looks[i], f); });
+  const auto [left, right] = std::minmax_element(block.columns.begin(), block.columns.end());
+  const CellArea area{first, *left, last, *right};
+  const auto merges = sheet.merged_areas();
+  if (std::none_of(merges.begin(), merges.end(),
+                   [&](const CellArea& m) { return m.intersects(area); }))
+    return;
+  for (std::size_t i = 0; i < block.columns.size(); ++i)
+    for (int r = first; r <= last; ++r) {
+      const CellPos at{r, block.columns[i]};
+      if (sheet.merged_area(at) && plain(sheet.format(at)))
+        sheet.update_format(CellArea::of(at), [&](CellFormat& f) { take_line(block.looks[i], f); });
+    }
+}
+
 // Lines below the template's styled lines, and the total line, look like the block's
 // first line: its number format, borders and alignment.
 void format_filled_rows(Sheet& sheet, const ReportRun& run) {
+  // Map rows in a row whose lines span the same rows are formatted together; a column met
+  // again starts a new group, so that the first map row naming it formats it first.
+  std::vector<BlockLines> blocks;
   for (const MapRow& row : run.map) {
     if (!ReportRun::grows(row)) continue;
     const auto anchor = run.anchor(row);
     const auto end = run.block_end(row);
     if (!anchor || !end) continue;
     if (sheet.has_default_format(*anchor)) continue;
-    const CellFormat line = sheet.format(*anchor);
-    std::vector<int> rows;
-    for (int r = anchor->row + 1; r <= std::min(run.bottom_row, end->row); ++r) rows.push_back(r);
-    if (run.total_row) rows.push_back(*run.total_row);
-    // Plain cells take the look; one write per run of adjacent rows. A merged cell is
-    // written alone, so that the run is not grown across its columns. A cell the page left
-    // open to the clerk is plain all the same, and stays open.
-    const int col = anchor->col;
-    static const CellFormat kOpenPlain = [] {
-      CellFormat open;
-      open.locked = false;
-      return open;
-    }();
-    const auto plain = [](const CellFormat& f) { return f == CellFormat() || f == kOpenPlain; };
-    const auto take_line = [&line](CellFormat& f) {
-      const bool open = !f.locked;
-      f = line;
-      if (open) f.locked = false;
-    };
-    const auto single = [&](int r) { return !sheet.merged_area({r, col}); };
-    for (std::size_t i = 0; i < rows.size();) {
-      if (!single(rows[i])) {
-        if (plain(sheet.format({rows[i], col})))
-          sheet.update_format(CellArea::of({rows[i], col}), take_line);
-        ++i;
-        continue;
-      }
-      std::size_t last = i;
-      while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 && single(rows[last + 1]))
-        ++last;
-      sheet.update_format_where(CellArea{rows[i], col, rows[last], col}, plain, take_line);
-      i = last + 1;
-    }
+    const int first = anchor->row + 1;
+    const int last = std::min(run.bottom_row, end->row);
+    const bool joins =
+        !blocks.empty() && blocks.back().first == first && blocks.back().last == last &&
+        std::find(blocks.back().columns.begin(), blocks.back().columns.end(), anchor->col) ==
+            blocks.back().columns.end();
+    if (!joins) blocks.push_back({first, last, {}, {}});
+    blocks.back().columns.push_back(anchor->col);
+    blocks.back().looks.push_back(sheet.format(*anchor));
+  }
+  for (const BlockLines& block : blocks) {
+    format_lines(sheet, block, block.first, block.last);
+    if (run.total_row) format_lines(sheet, block, *run.total_row, *run.total_row);
   }
 }
 
@@ -185,7 +213,7 @@ void draw_ax_border(Sheet& sheet, const ReportRun& run) {
 
 }  // namespace
 
-QString join_row_cells(const QString& columns, int row, Sheet& sheet) {
+QString join_row_cells(const QString& columns, int row, const PlacedCell& cell) {
   QString joined;
   for (const QString& entry : columns.split(',')) {
     bool ok = false;
@@ -194,7 +222,7 @@ QString join_row_cells(const QString& columns, int row, Sheet& sheet) {
       log_skip(QStringLiteral("layout"), entry, QStringLiteral("not a column number"));
       continue;
     }
-    joined += cell_text(sheet, row, column);
+    joined += cell.text(row, column);
   }
   return joined;
 }
@@ -207,29 +235,46 @@ ValueMarker::ValueMarker(const QString& out_cl)
   if (colon >= 0) cl_zh_columns = out_cl.mid(colon + 1);
 }
 
-void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
+QString PlacedCell::text(int row, int column) const {
+  if (is_this(row, column)) return emptied_ ? QString() : text_;
+  return cell_text(sheet_, row, column);
+}
+
+bool PlacedCell::has_value(int row, int column) const {
+  if (is_this(row, column)) return !emptied_ && !text_.isEmpty();
+  return vemo::has_value(sheet_, row, column);
+}
+
+void PlacedCell::empty() {
+  emptied_ = true;
+  if (!pending_) empty_cell(sheet_, at_.row, at_.col);
+}
+
+void apply_value_rules(ReportRun& run, PlacedCell& cell, int record_index,
                        const ValueMarker& marker) {
   GroupState& group = run.group;
+  const int row = cell.at().row;
+  const int column = cell.at().col;
   if (run.ax_page && marker.cl_zh) {
-    if (join_row_cells(marker.cl_zh_columns, row, sheet).isEmpty()) empty_cell(sheet, row, column);
+    if (join_row_cells(marker.cl_zh_columns, row, cell).isEmpty()) cell.empty();
   }
   if (record_index == 0 && tracked(column)) group.first_row[column] = row;
   if (marker.base) {
     group.previous_base = group.current_base;
-    group.current_base = cell_text(sheet, row, column);
+    group.current_base = cell.text(row, column);
     group.base_column = column;
-    if (group.current_base == group.previous_base) empty_cell(sheet, row, column);
+    if (group.current_base == group.previous_base) cell.empty();
   }
   // A column no "cl" rule reads back needs no first row.
   if (!tracked(column) || !group.read_back[column]) return;
-  const bool base_shown = group.base_column && has_value(sheet, row, *group.base_column);
+  const bool base_shown = group.base_column && cell.has_value(row, *group.base_column);
   if (marker.cl && group.base_column && !base_shown) {
-    QString reference = cell_text(sheet, row - 1, column);
-    if (reference.isEmpty()) reference = cell_text(sheet, group.first_row[column], column);
-    if (cell_text(sheet, row, column) != reference) {
+    QString reference = cell.text(row - 1, column);
+    if (reference.isEmpty()) reference = cell.text(group.first_row[column], column);
+    if (cell.text(row, column) != reference) {
       group.first_row[column] = row;
     } else {
-      empty_cell(sheet, row, column);
+      cell.empty();
     }
   }
   if (!group.base_column || base_shown) group.first_row[column] = row;

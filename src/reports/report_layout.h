@@ -4,7 +4,11 @@
 
 #include "reports/report_run.h"
 
+#include "platform/sheet/cell_address.h"
+
 #include <QString>
+
+#include <utility>
 
 namespace vemo {
 
@@ -18,11 +22,41 @@ struct ValueMarker {
   bool base = false;   // "base": the group label, shown once per group
   bool cl = false;     // "cl": a value shown once while it repeats within a group
   bool cl_zh = false;  // "...CL_ZH:3,4": emptied on "AX" pages when the listed columns are
+                       // all empty
   QString cl_zh_columns;
+  // Whether any rule may empty the value.
+  bool any() const { return base || cl || cl_zh; }
 };
 
-// The per-value rules for a value placed at (row, column).
-void apply_value_rules(Sheet& sheet, ReportRun& run, int row, int column, int record_index,
+// The cell a value was placed in, as the per-value rules see it: written already, or still
+// to be written with the given text, so that a value the rules empty is never written.
+class PlacedCell {
+ public:
+  PlacedCell(Sheet& sheet, CellPos at) : sheet_(sheet), at_(at) {}
+  PlacedCell(Sheet& sheet, CellPos at, QString text)
+      : sheet_(sheet), at_(at), pending_(true), text_(std::move(text)) {}
+
+  CellPos at() const { return at_; }
+  // What the cell at (row, column) shows, this cell with its value in.
+  QString text(int row, int column) const;
+  bool has_value(int row, int column) const;
+  // Written: empties the cell now. Pending: the value is not to be written.
+  void empty();
+  bool emptied() const { return emptied_; }
+
+ private:
+  bool is_this(int row, int column) const {
+    return pending_ && row == at_.row && column == at_.col;
+  }
+  Sheet& sheet_;
+  CellPos at_;
+  bool pending_ = false;
+  QString text_;
+  bool emptied_ = false;
+};
+
+// The per-value rules for a value placed in `cell`.
+void apply_value_rules(ReportRun& run, PlacedCell& cell, int record_index,
                        const ValueMarker& marker);
 
 // Whether the map row names group-key columns (excel_zhtj with sql_zhtj) to align to.
@@ -34,7 +68,7 @@ int align_to_group_row(Sheet& sheet, Recordset& result, const MapRow& map_row, i
                        int bottom_row);
 
 // The values of the listed columns ("3,4") of one row, concatenated.
-QString join_row_cells(const QString& columns, int row, Sheet& sheet);
+QString join_row_cells(const QString& columns, int row, const PlacedCell& cell);
 
 // Totals, summary-formula columns and the border of "AX" pages.
 void finish_report_layout(Sheet& sheet, ReportRun& run);

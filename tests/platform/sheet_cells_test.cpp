@@ -133,6 +133,61 @@ TEST(CellFormats, ColourTextsAndBorderSettings) {
   EXPECT_FALSE(sheet.range("B7").format().border(BorderEdge::Top).visible());
 }
 
+// The lines of a list formatted one row at a time end as if each cell had been formatted
+// alone, column by column: cells added, moved past and left out (merged) alike.
+TEST(CellFormats, ColumnFormatsOfListLinesMatchCellByCellChanges) {
+  const auto fill = [](Sheet& sheet) {
+    sheet.range("B2").set_value("1");
+    sheet.range("E3").set_value("x");
+    sheet.range("G3").set_value("2");
+    sheet.range("A4").set_value("3");
+    sheet.range("H5").set_value("=A4+1");
+    sheet.range("C6:D7").merge();
+    sheet.range("C6").set_value("merged");
+    sheet.update_format(CellArea{2, 5, 5, 5}, [](CellFormat& f) { f.locked = false; });
+    sheet.update_format(CellArea{4, 2, 4, 2}, [](CellFormat& f) { f.wrap = true; });
+  };
+  const std::vector<int> columns{5, 2, 7, 3, 4};
+  const auto change = [](std::size_t i, CellFormat& f) {
+    f.number_format = QString::number(i) + "0.00";
+  };
+  // Default cells take the change in the first case and not in the second: the cells added
+  // for them must go again.
+  const std::function<bool(const CellFormat&)> predicates[] = {
+      [](const CellFormat& f) { return f.locked; },
+      [](const CellFormat& f) { return !f.locked || f.wrap; }};
+  for (const auto& applies : predicates) {
+    Sheet rows;
+    Sheet cells;
+    fill(rows);
+    fill(cells);
+    rows.update_column_formats_where(2, 9, columns, applies, change);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      for (int r = 2; r <= 9; ++r)
+        if (!cells.merged_area({r, columns[i]}))
+          cells.update_format_where(CellArea::of({r, columns[i]}), applies,
+                                    [&](CellFormat& f) { change(i, f); });
+    EXPECT_EQ(rows.used_rows(), cells.used_rows());
+    EXPECT_EQ(rows.used_columns(), cells.used_columns());
+    for (int r = 1; r <= 10; ++r)
+      for (int c = 1; c <= 9; ++c) {
+        const QString at = cell_address_text({r, c});
+        EXPECT_EQ(rows.format({r, c}), cells.format({r, c})) << at.toStdString();
+        EXPECT_EQ(rows.has_default_format({r, c}), cells.has_default_format({r, c}))
+            << at.toStdString();
+        EXPECT_EQ(rows.formula({r, c}), cells.formula({r, c})) << at.toStdString();
+        EXPECT_EQ(rows.value({r, c}), cells.value({r, c})) << at.toStdString();
+      }
+    EXPECT_EQ(rows.value({5, 8}).as_number(), 4);  // the moved formula still reads A4
+  }
+  // A column listed twice is refused whole.
+  Sheet sheet;
+  fill(sheet);
+  sheet.update_column_formats_where(2, 9, {2, 3, 2}, predicates[0], change);
+  EXPECT_TRUE(sheet.has_default_format({2, 2}));
+  EXPECT_TRUE(sheet.has_default_format({8, 3}));
+}
+
 // D6:H6 and G4:H5 merged; a value in D6.
 class MergedAreas : public ::testing::Test {
  protected:

@@ -26,16 +26,39 @@ class ReportLayout : public ReportFixture {
 };
 
 TEST_F(ReportLayout, BaseShowsTheGroupOnceAndClShowsChangesOnly) {
-  rows("yswtd1", {"'1', '成都', 'A', 1, 1", "'2', '成都', 'A', 2, 2", "'3', '成都', 'B', 3, 3",
-                  "'4', '昆明', 'B', 4, 4"});
-  map("yswtd1.dz", "A5", "mline, out_cl", "'测试报表.A20', 'BASE'");
-  map("yswtd1.hm", "B5", "mline, out_cl", "'测试报表.B20', 'cl'");
-  statement("yswtd1", "select dz, hm from yswtd1 order by px");
-  run();
-  const char* expected[][2] = {{"成都", "A"}, {"", ""}, {"", "B"}, {"昆明", "B"}};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(sheet.cell(5 + i, 1).text(), QString::fromUtf8(expected[i][0])) << i;
-    EXPECT_EQ(sheet.cell(5 + i, 2).text(), QString::fromUtf8(expected[i][1])) << i;
+  // Texts and numbers are placed as values, other columns as typed input: the rules must
+  // read the same either way.
+  const struct {
+    const char* columns;
+    const char* hm[4];
+  } cases[] = {{"dz text, hm text", {"A", "A", "B", "B"}},
+               {"dz date, hm date", {"A", "A", "B", "B"}},
+               {"dz text, hm integer", {"7", "7", "8", "8"}}};
+  for (const auto& c : cases) {
+    main_db(
+        {"drop table if exists grp", QString("create table grp (%1, px integer)").arg(c.columns)});
+    const char* dz[] = {"成都", "成都", "成都", "昆明"};
+    for (int i = 0; i < 4; ++i)
+      main_db({QString("insert into grp values ('%1', '%2', %3)")
+                   .arg(QString::fromUtf8(dz[i]), c.hm[i])
+                   .arg(i)});
+    sheet.clear();
+    // What a line showed before is gone where the rules blank the value.
+    sheet.range("A6").set_value(QString::fromUtf8("旧"));
+    sheet.range("B6").set_value(QString::fromUtf8("旧"));
+    settings({"delete from 测试报表", "delete from sql_查询"});
+    map("grp.dz", "A5", "mline, out_cl", "'测试报表.A20', 'BASE'");
+    map("grp.hm", "B5", "mline, out_cl", "'测试报表.B20', 'cl'");
+    statement("grp", "select dz, hm from grp order by px");
+    run();
+    const QString expected[][2] = {{QString::fromUtf8("成都"), c.hm[0]},
+                                   {"", ""},
+                                   {"", c.hm[2]},
+                                   {QString::fromUtf8("昆明"), c.hm[3]}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(sheet.cell(5 + i, 1).text(), expected[i][0]) << c.columns << ' ' << i;
+      EXPECT_EQ(sheet.cell(5 + i, 2).text(), expected[i][1]) << c.columns << ' ' << i;
+    }
   }
 }
 

@@ -16,11 +16,6 @@ namespace vemo {
 
 namespace {
 
-bool valid_area(const CellArea& a) {
-  return is_valid_pos(a.first()) && is_valid_pos({a.bottom, a.right}) && a.top <= a.bottom &&
-         a.left <= a.right;
-}
-
 int clamp_size(int pixels) { return std::clamp(pixels, 0, 10000); }
 
 }  // namespace
@@ -162,47 +157,6 @@ void Sheet::write_formula(const CellArea& area, const QString& formula) {
     d_->store_formula(unit.first(), moved, changed);
   });
   d_->finish_write(a, changed);
-}
-
-void Sheet::set_format(const CellArea& area, const CellFormat& format) {
-  update_format(area, [&](CellFormat& f) { f = format; });
-}
-
-void Sheet::update_format(const CellArea& area, const std::function<void(CellFormat&)>& change) {
-  update_format_where(
-      area, [](const CellFormat&) { return true; }, change);
-}
-
-void Sheet::update_format_where(const CellArea& area,
-                                const std::function<bool(const CellFormat&)>& applies,
-                                const std::function<void(CellFormat&)>& change) {
-  if (!valid_area(area)) return;
-  const CellArea a = d_->clip_large(d_->grow(area));
-  QHash<std::uint32_t, std::uint32_t> done;
-  // Neighbouring cells mostly share a format: the last change is tried before the table.
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> last;
-  for (int r = a.top; r <= a.bottom; ++r)
-    for (int c = a.left; c <= a.right; ++c) {
-      StoredCell& cell = d_->touch({r, c});
-      if (last && last->first == cell.format) {
-        cell.format = last->second;
-      } else if (const auto it = done.constFind(cell.format); it != done.constEnd()) {
-        last = {cell.format, *it};
-        cell.format = *it;
-      } else {
-        std::uint32_t id = cell.format;
-        if (applies(d_->formats.get(cell.format))) {
-          CellFormat f = d_->formats.get(cell.format);
-          change(f);
-          id = d_->formats.intern(f);
-        }
-        done.insert(cell.format, id);
-        last = {cell.format, id};
-        cell.format = id;
-      }
-      if (cell.blank()) d_->drop_if_blank({r, c});
-    }
-  d_->cells_written(a);
 }
 
 void Sheet::merge(const CellArea& area) {

@@ -101,6 +101,12 @@ class Sheet {
   void update_format_where(const CellArea& area,
                            const std::function<bool(const CellFormat&)>& applies,
                            const std::function<void(CellFormat&)>& change);
+  // The same for the lines of a list: rows first..last of each of the distinct `columns`,
+  // cells of merged areas left out; the change of columns[i] is change(i, format). One pass
+  // per row, however many columns.
+  void update_column_formats_where(int first_row, int last_row, const std::vector<int>& columns,
+                                   const std::function<bool(const CellFormat&)>& applies,
+                                   const std::function<void(std::size_t, CellFormat&)>& change);
 
   // Merged areas.
   void merge(const CellArea& area);

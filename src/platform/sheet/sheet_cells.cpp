@@ -7,12 +7,6 @@
 
 namespace vemo {
 
-namespace {
-
-auto column_less = [](const StoredCell& cell, int col) { return cell.col < col; };
-
-}  // namespace
-
 const StoredCell* Sheet::Data::find(CellPos p) const {
   if (p.row < 1 || p.row > static_cast<int>(rows.size())) return nullptr;
   const CellRow& row = rows[p.row - 1];

@@ -56,8 +56,15 @@ struct StoredCell {
 // Pages of reports hold hundreds of thousands of cells: keep a cell at 32 bytes.
 static_assert(sizeof(StoredCell) <= 32);
 
+// Both corners on the sheet, in order.
+inline bool valid_area(const CellArea& a) {
+  return is_valid_pos(a.first()) && is_valid_pos({a.bottom, a.right}) && a.top <= a.bottom &&
+         a.left <= a.right;
+}
+
 // Cells of one row, sorted by column.
 using CellRow = std::vector<StoredCell>;
+inline constexpr auto column_less = [](const StoredCell& cell, int col) { return cell.col < col; };
 
 // The cells one write changed: mostly one, kept off the heap.
 using ChangedCells = QVarLengthArray<CellPos, 4>;
