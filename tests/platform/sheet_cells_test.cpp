@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace vemo {
 namespace {
 
@@ -245,6 +248,28 @@ TEST_F(MergedAreas, ValueAndLockOfTheTopLeftCell) {
   sheet.range("A1").set_value(1);
   sheet.range("A2").set_value(2);
   EXPECT_EQ(sheet.range("A1:A2").text(), "1");
+}
+
+// Text values made on one thread may be dropped on another, and the room of dropped ones
+// is used again: no text may change under a value still alive.
+TEST(SheetValues, TextsMadeAndDroppedOnDifferentThreadsKeepTheirText) {
+  constexpr int kCount = 20000;
+  const auto text_of = [](int i) { return QStringLiteral("文本%1").arg(i); };
+  std::vector<CellValue> made;
+  std::thread maker([&] {
+    for (int i = 0; i < kCount; ++i) made.push_back(CellValue::text(text_of(i)));
+  });
+  maker.join();
+  std::vector<CellValue> kept;
+  for (int i = 0; i < kCount; i += 2) kept.push_back(made[i]);  // copies made here
+  made.clear();                                                 // dropped here
+  std::vector<CellValue> again;
+  for (int i = 0; i < kCount; ++i) again.push_back(CellValue::error(text_of(-i)));
+  std::thread dropper([&] { kept.erase(kept.begin(), kept.begin() + kCount / 4); });
+  dropper.join();
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    ASSERT_EQ(kept[k].to_text(), text_of(static_cast<int>(k + kCount / 4) * 2)) << k;
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(again[i].to_text(), text_of(-i)) << i;
 }
 
 TEST(SheetValues, BadAddressesAreSkippedNotCrashes) {
