@@ -115,6 +115,7 @@ class Placer {
     // A dotted field name changes the table of the names after it, also in the next record:
     // from the second record on, every record resolves the same way.
     if (j < 2) plan_fields();
+    values_ = result_.CurrentValues();
     for (int k = 0; k < static_cast<int>(plans_.size()); ++k) place_value(j, k);
   }
 
@@ -162,7 +163,7 @@ class Placer {
     auto block_end = plan.block_end;
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
-    const QVariant* value = &result_.ValueRef(k);
+    const QVariant* value = value_of(k);
     if (value->isNull()) {
       run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
       return;
@@ -177,7 +178,8 @@ class Placer {
     int aligned = row;
     if (plan.aligns) {
       aligned = align_to_group_row(sheet_, result_, map_row, row, run_.bottom_row);
-      value = &result_.ValueRef(k);  // aligning moved through the records and back
+      values_ = result_.CurrentValues();  // aligning moved through the records and back
+      value = value_of(k);
     }
     run_.alignment_shift += aligned - row;
     row = aligned;
@@ -220,9 +222,12 @@ class Placer {
     }
   }
 
+  const QVariant* value_of(int k) const { return values_ ? &values_[k] : &result_.ValueRef(k); }
+
   Sheet& sheet_;
   ReportRun& run_;
   Recordset& result_;
+  const QVariant* values_ = nullptr;  // of the current record
   QString table_name_;
   int offset_;
   int count_;

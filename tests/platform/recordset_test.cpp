@@ -97,6 +97,16 @@ TEST_F(RecordsetTest, FieldsByNameOrPositionWithTypes) {
   EXPECT_EQ(rs->Text("e"), "2");  // money stored as real 2.0 reads as 2
   EXPECT_EQ(rs->Text("d"), "1.5");
   EXPECT_EQ(rs->Value("c").toInt(), 3);
+  // The whole record at once reads as field by field, and not while an edit is pending.
+  const QVariant* values = rs->CurrentValues();
+  ASSERT_NE(values, nullptr);
+  for (int i = 0; i < rs->FieldCount(); ++i) EXPECT_EQ(values[i], rs->ValueRef(i)) << i;
+  ASSERT_TRUE(rs->SetValue(QStringLiteral("c"), 4));
+  EXPECT_EQ(rs->CurrentValues(), nullptr);
+  EXPECT_EQ(rs->Value("c").toInt(), 4);
+  rs->CancelUpdate();
+  rs->MoveNext();
+  EXPECT_EQ(rs->CurrentValues(), nullptr);  // past the last record
 
   run({"create table n (k text, v real)", "insert into n values ('a', null), ('b', 2.5)"});
   auto computed = db_.open_recordset(

@@ -324,6 +324,13 @@ const QVariant& Recordset::ValueRef(int index) const {
   return row ? row->values[index] : kNull;
 }
 
+const QVariant* Recordset::CurrentValues() const {
+  if (!impl_->ensure_loaded() || !impl_->pending.empty()) return nullptr;
+  const Record* row = impl_->current();
+  return row && row->values.size() == qsizetype(impl_->fields.size()) ? row->values.constData()
+                                                                      : nullptr;
+}
+
 QVariant Recordset::Value(const QString& name) const { return Value(FieldIndex(name)); }
 
 QString Recordset::Text(int index) const { return value_text(Value(index)); }

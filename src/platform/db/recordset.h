@@ -52,6 +52,9 @@ class Recordset {
   // The same without a copy, for reading many values: valid until the recordset moves or
   // changes.
   const QVariant& ValueRef(int index) const;
+  // The current record's values in field order (ValueRef(0) ...), read without a call per
+  // field; nothing when there is no current record or an edit is pending.
+  const QVariant* CurrentValues() const;
   QVariant Value(const QString& name) const;
   // The value as text: numbers through number_text(), null as the empty text.
   QString Text(const QString& name) const;
