@@ -69,8 +69,8 @@ bool placed_as_value(FieldType type) {
 
 // A text stays text whatever it reads like, as a value written with a leading "'".
 CellValue placed_value(const QVariant& value, FieldType type) {
-  return type == FieldType::Text ? CellValue::text(value.toString())
-                                 : CellValue::number(value.toDouble());
+  return type == FieldType::Text ? CellValue::text(variant_string(value))
+                                 : CellValue::number(variant_number(value));
 }
 
 void write_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type) {
@@ -198,8 +198,10 @@ class Placer {
       place_with_rules(at, j, *value, plan);
     } else {
       if (writes) write_value(sheet_, at, *value, plan.type);
-      PlacedCell cell(sheet_, at);
-      apply_value_rules(run_, cell, j, plan.marker);
+      if (value_rules_apply(run_, at.col, j, plan.marker)) {
+        PlacedCell cell(sheet_, at);
+        apply_value_rules(run_, cell, j, plan.marker);
+      }
     }
     run_.bottom_row = std::max(run_.bottom_row, row);
   }

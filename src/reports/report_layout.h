@@ -58,6 +58,13 @@ class PlacedCell {
 // The per-value rules for a value placed in `cell`.
 void apply_value_rules(ReportRun& run, PlacedCell& cell, int record_index,
                        const ValueMarker& marker);
+// Whether those rules have anything to do for a value of the column: most values carry no
+// marker, and only the first record and the columns "cl" rules read back keep state.
+inline bool value_rules_apply(const ReportRun& run, int column, int record_index,
+                              const ValueMarker& marker) {
+  return marker.any() || record_index == 0 ||
+         (column >= 0 && column <= kTrackedGroupColumns && run.group.read_back[column]);
+}
 
 // Whether the map row names group-key columns (excel_zhtj with sql_zhtj) to align to.
 bool aligns_to_groups(const MapRow& map_row);

@@ -4,6 +4,8 @@
 #include "platform/db/record_source.h"
 #include "sqlite_fixture.h"
 
+#include <QDate>
+
 namespace vemo::test {
 namespace {
 
@@ -62,6 +64,27 @@ TEST_F(WritesSameValue, SaysSameOnlyWhenTheEngineStoresTheSame) {
       EXPECT_EQ(stored_form(column), before);
     else
       EXPECT_NE(stored_form(column), before);
+  }
+}
+
+// The shortcut for the readers' own types reads every value as Qt's conversion does.
+TEST(VariantValues, NumbersAndStringsReadAsQtConvertsThem) {
+  const QVariant values[] = {QVariant(2.5),
+                             QVariant(qlonglong(-7)),
+                             QVariant(qlonglong(9007199254740993LL)),
+                             QVariant(42),
+                             QVariant(true),
+                             QVariant(QStringLiteral("12.5")),
+                             QVariant(QStringLiteral("成都")),
+                             QVariant(QString()),
+                             QVariant(QDate(2026, 1, 5)),
+                             QVariant(QByteArray("3")),
+                             QVariant()};
+  for (const QVariant& value : values) {
+    SCOPED_TRACE(value.typeName() ? value.typeName() : "null");
+    EXPECT_EQ(variant_number(value), value.toDouble());
+    EXPECT_EQ(variant_string(value), value.toString());
+    EXPECT_EQ(variant_string(value).isNull(), value.toString().isNull());
   }
 }
 

@@ -31,4 +31,19 @@ QString value_text(const QVariant& value);
 
 bool is_number_value(const QVariant& value);
 
+// value.toDouble() and value.toString(), taking the types the readers make (double, 64-bit
+// integers, strings) straight out of the variant: reports read a million values.
+inline double variant_number(const QVariant& value) {
+  const QMetaType type = value.metaType();
+  if (type == QMetaType::fromType<double>()) return *static_cast<const double*>(value.constData());
+  if (type == QMetaType::fromType<qlonglong>())
+    return static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
+  return value.toDouble();
+}
+inline QString variant_string(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<QString>())
+    return *static_cast<const QString*>(value.constData());
+  return value.toString();
+}
+
 }  // namespace vemo
