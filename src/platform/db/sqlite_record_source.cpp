@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,10 +62,23 @@ class RowReader {
  private:
   static constexpr std::size_t kMaxSeen = 1024;
 
+  // Eight bytes at a time: the texts are short, and the general string hash cost more than
+  // decoding a short text again.
   struct BytesHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view bytes) const {
-      return std::hash<std::string_view>{}(bytes);
+      std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ bytes.size();
+      std::size_t i = 0;
+      for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+      }
+      std::uint64_t rest = 0;
+      std::memcpy(&rest, bytes.data() + i, bytes.size() - i);
+      h = (h ^ rest) * 0xc4ceb9fe1a85ec53ULL;
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
   using Seen = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
