@@ -54,6 +54,8 @@ class FormulaEvaluator {
 
  private:
   Operand binary(const FormulaNode& node) const;
+  // The node's value as a binary operator reads it: an area gives its first cell.
+  CellValue operand_value(const FormulaNode& node, bool& is_bool) const;
   Operand call(const FormulaNode& node) const;
   const FormulaCells& cells_;
   int rows_;
