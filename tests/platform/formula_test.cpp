@@ -120,6 +120,29 @@ TEST_F(FormulaTest, ComputesTheExpectedValues) {
     EXPECT_EQ(result(c.formula), QString::fromUtf8(c.expected)) << c.formula;
 }
 
+// Every operator on every kind of operand: a single cell, an area, a boolean from a
+// comparison, and an error on either side.
+TEST_F(FormulaTest, OperatorsOnEveryKindOfOperand) {
+  const struct {
+    const char* formula;
+    const char* expected;
+  } cases[] = {
+      {"=A1<=10", "TRUE"},         {"=A2<=A1", "FALSE"},
+      {"=A2>A3", "FALSE"},         {"=A3>A2", "TRUE"},
+      {"=A1>=A2", "FALSE"},        {"=A1<10", "FALSE"},
+      {"=A1:A3+1", "11"},  // an area gives its first cell
+      {"=A2:A3*A1", "200"},        {"=(A1=10)&\"!\"", "TRUE!"},
+      {"=(A1=10)=TRUE", "TRUE"},   {"=(A1>10)<>FALSE", "FALSE"},
+      {"=(A1=10)+1", "2"},         {"=A1-B1", "5"},
+      {"=B2&A1", "abc10"},         {"=A1^2", "100"},
+      {"=A1/D1&\"x\"", "#DIV/0!"}, {"=B2*1+1/0", "#VALUE!"},
+      {"=1/0-B2", "#DIV/0!"},      {"=D1-A1", "-10"},
+      {"=D1^-1", "#DIV/0!"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(result(c.formula), QString::fromUtf8(c.expected)) << c.formula;
+}
+
 TEST_F(FormulaTest, TodayIsTheDateText) {
   EXPECT_EQ(result("=today()"), today_text());
   EXPECT_EQ(result("=TODAY()&\"\""), today_text());
