@@ -215,6 +215,39 @@ TEST(FormulaReferences, CopiedFormulaReadsAsTheMovedText) {
   }
 }
 
+// Copies near the last row and column: each copy that pushes a reference off the sheet
+// turns it into #REF!, its neighbours in the same paste keep their moved references.
+TEST(FormulaReferences, CopiesNearTheEdgesOfTheSheet) {
+  const struct {
+    const char* formula;
+    CellPos source;
+    CellArea destination;
+  } cases[] = {
+      {"=J1048576+1", {kMaxRows - 6, 11}, {kMaxRows - 5, 11, kMaxRows, 11}},
+      {"=C1048569*2", {kMaxRows - 6, 3}, {kMaxRows - 5, 3, kMaxRows, 3}},
+      {"=XFB1+1", {5, 16000}, {5, 16001, 5, kMaxColumns - 1}},
+      {"=$A1048575+XFC$1", {10, 10}, {9, 11, 12, 11}},
+      {"=SUM(A1048570:$B$3)", {20, 5}, {24, 5, 27, 6}},
+      {"=SUM(A3:B4)+A1", {20, 5}, {17, 4, 19, 5}},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet;
+    for (const int r : {1, 2, 3, 4, kMaxRows - 8, kMaxRows - 7, kMaxRows - 1, kMaxRows})
+      for (const int col : {1, 2, 3, 10, kMaxColumns - 2, kMaxColumns - 1})
+        sheet.cell(r, col).set_value(r % 1000 + col);
+    sheet.cell(c.source.row, c.source.col).set_formula(c.formula);
+    sheet.cell(c.source.row, c.source.col).copy_to(sheet.range(c.destination));
+    for (int r = c.destination.top; r <= c.destination.bottom; ++r)
+      for (int col = c.destination.left; col <= c.destination.right; ++col) {
+        const QString moved = offset_formula(c.formula, r - c.source.row, col - c.source.col);
+        sheet.cell(30, 30).set_formula(moved);
+        EXPECT_EQ(sheet.formula({r, col}), moved) << c.formula << " at " << r << "," << col;
+        EXPECT_EQ(sheet.value({r, col}), sheet.value({30, 30}))
+            << c.formula << " at " << r << "," << col;
+      }
+  }
+}
+
 TEST(FormulaReferences, RowInsertMovesEverythingBelow) {
   const struct {
     const char* formula;

@@ -14,7 +14,8 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
-  MovedTree tree;  // shared with the source, which the paste may overwrite
+  MovedTree tree;   // shared with the source, which the paste may overwrite
+  MoveRange range;  // the moves of the tree that stay on the sheet
 };
 
 // A reference ("A1") takes at least two characters and grows by at most eight when moved
@@ -52,6 +53,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (cell->formula) {
           copied.formula = cell->formula->text();
           copied.tree = cell->formula->tree;
+          if (copied.tree.tree) copied.range = move_range(*copied.tree.tree);
         }
       }
       cells.push_back(std::move(copied));
@@ -90,8 +92,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         } else if (!copied.formula.isEmpty()) {
           MovedTree tree{copied.tree.tree, copied.tree.rows + dr, copied.tree.columns + dc};
           // A reference pushed off the sheet becomes #REF!: let the parser read the text.
-          if (tree.tree && !stays_on_sheet(*tree.tree, tree.rows, tree.columns))
-            tree.tree = nullptr;
+          if (tree.tree && !copied.range.allows(tree.rows, tree.columns)) tree.tree = nullptr;
           if (tree.tree && copied.formula.size() <= kMaxMovedLazily) {
             d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
           } else {
