@@ -139,11 +139,14 @@ struct Sheet::Data final : FormulaCells {
   // `parsed`, when it holds a tree, is the tree of `formula`, to save parsing it again.
   void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
                      MovedTree parsed = {});
-  // The formula of `source_text` moved down and across, whose tree is `moved`.
-  void store_moved_formula(CellPos p, const QString& source_text, int down, int across,
-                           MovedTree moved, ChangedCells& changed);
+  // The formula of `source_text` moved down and across, whose tree is `moved`, into `cell`,
+  // the cell at `p` (a copy has just set its format).
+  void store_moved_formula(CellPos p, StoredCell& cell, const QString& source_text, int down,
+                           int across, MovedTree moved, ChangedCells& changed);
   void install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                        ChangedCells& changed);
+  void install_formula(CellPos p, StoredCell& cell, std::unique_ptr<StoredFormula> formula,
+                       bool modified, ChangedCells& changed);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).

@@ -86,7 +86,8 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (!is_valid_pos(to)) continue;
         const CellArea* merged = d_->merge_of(to);
         const bool covered = merged && !(merged->first() == to);
-        d_->touch(to).format = copied.format;
+        StoredCell& cell = d_->touch(to);
+        cell.format = copied.format;
         if (covered) {
           d_->store_value(to, CellValue(), changed);
         } else if (!copied.formula.isEmpty()) {
@@ -94,7 +95,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
           // A reference pushed off the sheet becomes #REF!: let the parser read the text.
           if (tree.tree && !copied.range.allows(tree.rows, tree.columns)) tree.tree = nullptr;
           if (tree.tree && copied.formula.size() <= kMaxMovedLazily) {
-            d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
+            d_->store_moved_formula(to, cell, copied.formula, dr, dc, std::move(tree), changed);
           } else {
             const QString moved = offset_formula(copied.formula, dr, dc);
             // Past the length limit the text parses to an error: let the parser say so.
