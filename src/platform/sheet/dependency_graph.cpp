@@ -116,6 +116,17 @@ void DependencyGraph::set(CellPos formula_cell, std::span<const CellArea> refere
   references_[key] = {references.begin(), references.end()};
 }
 
+void DependencyGraph::reserve(std::span<const CellArea> references, std::size_t count) {
+  // Copies of a formula mostly read cells of their own row or the one above, each copy a
+  // few cells no other copy reads; copies of a formula over a block read the same cells
+  // again, and a few per copy is all that is worth reserving for them.
+  std::size_t cells = 0;
+  for (const CellArea& area : references)
+    if (cells_in(area) <= kIndexedAreaLimit) cells += static_cast<std::size_t>(cells_in(area));
+  references_.reserve(references_.size() + count);
+  readers_.reserve(readers_.size() + count * std::min<std::size_t>(cells, 4));
+}
+
 void DependencyGraph::readers(CellPos p, std::vector<std::uint64_t>& out) const {
   out.clear();
   if (const auto* list = readers_.find(cell_key(p)))

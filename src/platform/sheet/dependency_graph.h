@@ -25,6 +25,9 @@ class DependencyGraph {
   // Replaces what the formula in `formula_cell` reads.
   void set(CellPos formula_cell, std::span<const CellArea> references);
   void remove(CellPos formula_cell);
+  // Room for `count` more formulas that read like `references`: a copy down a column adds
+  // them by the thousand.
+  void reserve(std::span<const CellArea> references, std::size_t count);
   void clear();
   // No formula is known.
   bool empty() const { return references_.empty(); }

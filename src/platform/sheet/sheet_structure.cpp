@@ -76,6 +76,10 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
     if (d_->hooks.layout_changed) d_->hooks.layout_changed();
   }
 
+  for (const CopiedCell& copied : cells)
+    if (copied.tree.tree)
+      d_->graph.reserve(formula_references(copied.tree), static_cast<std::size_t>(down) * across);
+
   ChangedCells changed;
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
