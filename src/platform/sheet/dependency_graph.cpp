@@ -174,8 +174,13 @@ DependencyGraph::Order DependencyGraph::recalc_order(std::span<const CellPos> ch
     pending.push_back(i);
     return i;
   };
+  // Mostly the changed cells themselves, as when a formula was copied down a column.
   index.reserve(changed.size());
   nodes.reserve(changed.size());
+  edges.span.reserve(changed.size());
+  edges.targets.reserve(changed.size());
+  waiting.reserve(changed.size());
+  pending.reserve(changed.size());
   for (const CellPos p : changed) {
     if (references_.contains(cell_key(p))) {
       add_node(cell_key(p));
