@@ -213,8 +213,8 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
 CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells, int rows,
                            int columns) {
   const FormulaEvaluator evaluator(cells, rows, columns);
-  const Operand result = evaluator.eval(tree);
-  CellValue v = evaluator.scalar(result);
+  Operand result = evaluator.eval(tree);
+  CellValue v = result.is_area ? evaluator.scalar(result) : std::move(result.value);
   if (result.is_bool) return CellValue::text(operand_text(v, true));
   // A formula that points at an empty cell shows 0, as spreadsheets do.
   if (v.is_empty() && result.is_area) return CellValue::number(0);
