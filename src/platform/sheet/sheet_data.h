@@ -163,6 +163,8 @@ struct Sheet::Data final : FormulaCells {
 
   // The end of every programmatic content write: recalculation, view, event.
   void finish_write(const CellArea& area, std::span<const CellPos> changed);
+  // The event part, out of line: its frame would otherwise weigh on every write.
+  [[gnu::noinline]] void tell_content_changed(const CellArea& area, bool modified);
   // Tells the view about cells written; inside a batch only once, when the batch ends.
   void cells_written(const CellArea& area);
 
