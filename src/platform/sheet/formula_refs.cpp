@@ -73,6 +73,7 @@ void narrow_range(const FormulaNode& node, MoveRange& range) {
     const int corners = node.type == FormulaNode::Type::Area ? 2 : 1;
     for (int i = 0; i < corners; ++i) {
       const WrittenRef& w = node.written[i];
+      if (w.absolute_row || w.absolute_col) range.translates = false;
       narrow(w.pos.row, w.absolute_row, kMaxRows, range.min_rows, range.max_rows);
       narrow(w.pos.col, w.absolute_col, kMaxColumns, range.min_columns, range.max_columns);
     }

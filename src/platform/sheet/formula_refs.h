@@ -25,6 +25,8 @@ struct MoveRange {
   int max_rows = std::numeric_limits<int>::max();
   int min_columns = std::numeric_limits<int>::min();
   int max_columns = std::numeric_limits<int>::max();
+  // No "$" part: every area the tree reads moves as a whole with the formula.
+  bool translates = true;
 
   bool allows(int rows, int columns) const {
     return rows >= min_rows && rows <= max_rows && columns >= min_columns && columns <= max_columns;

@@ -199,8 +199,8 @@ void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells&
 }
 
 void Sheet::Data::store_moved_formula(CellPos p, StoredCell& cell, const QString& source_text,
-                                      int down, int across, MovedTree moved,
-                                      ChangedCells& changed) {
+                                      int down, int across, MovedTree moved, ChangedCells& changed,
+                                      const FormulaReferences* references) {
   // A text cell keeps the text, and a formula already there is compared by its text.
   if (cell.formula || formats.get(cell.format).is_text_format()) {
     store_formula(p, offset_formula(source_text, down, across), changed, std::move(moved));
@@ -208,7 +208,7 @@ void Sheet::Data::store_moved_formula(CellPos p, StoredCell& cell, const QString
   }
   install_formula(p, cell,
                   std::make_unique<StoredFormula>(source_text, down, across, std::move(moved)),
-                  true, changed);
+                  true, changed, references);
 }
 
 void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
@@ -218,11 +218,11 @@ void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> form
 
 void Sheet::Data::install_formula(CellPos p, StoredCell& cell,
                                   std::unique_ptr<StoredFormula> formula, bool modified,
-                                  ChangedCells& changed) {
-  const auto references = formula_references(formula->tree);
+                                  ChangedCells& changed, const FormulaReferences* references) {
+  const FormulaReferences read = references ? *references : formula_references(formula->tree);
   if (modified) content_modified = true;
   cell.formula = std::move(formula);
-  graph.set(p, references);
+  graph.set(p, read);
   changed.push_back(p);
 }
 

@@ -140,13 +140,16 @@ struct Sheet::Data final : FormulaCells {
   void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
                      MovedTree parsed = {});
   // The formula of `source_text` moved down and across, whose tree is `moved`, into `cell`,
-  // the cell at `p` (a copy has just set its format).
+  // the cell at `p` (a copy has just set its format). `references`, when given, are what
+  // the moved formula reads, to save working them out again.
   void store_moved_formula(CellPos p, StoredCell& cell, const QString& source_text, int down,
-                           int across, MovedTree moved, ChangedCells& changed);
+                           int across, MovedTree moved, ChangedCells& changed,
+                           const FormulaReferences* references = nullptr);
   void install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                        ChangedCells& changed);
   void install_formula(CellPos p, StoredCell& cell, std::unique_ptr<StoredFormula> formula,
-                       bool modified, ChangedCells& changed);
+                       bool modified, ChangedCells& changed,
+                       const FormulaReferences* references = nullptr);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).

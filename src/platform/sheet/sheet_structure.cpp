@@ -14,8 +14,9 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
-  MovedTree tree;   // shared with the source, which the paste may overwrite
-  MoveRange range;  // the moves of the tree that stay on the sheet
+  MovedTree tree;                // shared with the source, which the paste may overwrite
+  MoveRange range;               // the moves of the tree that stay on the sheet
+  FormulaReferences references;  // what the source formula reads
 };
 
 // A reference ("A1") takes at least two characters and grows by at most eight when moved
@@ -53,7 +54,10 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (cell->formula) {
           copied.formula = cell->formula->text();
           copied.tree = cell->formula->tree;
-          if (copied.tree.tree) copied.range = move_range(*copied.tree.tree);
+          if (copied.tree.tree) {
+            copied.range = move_range(*copied.tree.tree);
+            copied.references = formula_references(copied.tree);
+          }
         }
       }
       cells.push_back(std::move(copied));
@@ -78,7 +82,7 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
 
   for (const CopiedCell& copied : cells)
     if (copied.tree.tree)
-      d_->graph.reserve(formula_references(copied.tree), static_cast<std::size_t>(down) * across);
+      d_->graph.reserve(copied.references, static_cast<std::size_t>(down) * across);
 
   ChangedCells changed;
   for (int i = 0; i < down; ++i)
@@ -99,7 +103,13 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
           // A reference pushed off the sheet becomes #REF!: let the parser read the text.
           if (tree.tree && !copied.range.allows(tree.rows, tree.columns)) tree.tree = nullptr;
           if (tree.tree && copied.formula.size() <= kMaxMovedLazily) {
-            d_->store_moved_formula(to, cell, copied.formula, dr, dc, std::move(tree), changed);
+            // Without "$" parts the copy reads the source's areas moved as they are.
+            FormulaReferences moved_references;
+            if (copied.range.translates)
+              for (const CellArea& a : copied.references)
+                moved_references.push_back({a.top + dr, a.left + dc, a.bottom + dr, a.right + dc});
+            d_->store_moved_formula(to, cell, copied.formula, dr, dc, std::move(tree), changed,
+                                    copied.range.translates ? &moved_references : nullptr);
           } else {
             const QString moved = offset_formula(copied.formula, dr, dc);
             // Past the length limit the text parses to an error: let the parser say so.
