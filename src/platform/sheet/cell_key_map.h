@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,8 @@ class CellKeyMap {
     Slot& slot = slots_[probe(key)];
     if (slot.entry == kFree) {
       slot = {key, static_cast<std::uint32_t>(entries_.size())};
-      entries_.emplace_back(key, V());
+      entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                            std::forward_as_tuple());
     }
     return entries_[slot.entry].second;
   }

@@ -113,7 +113,8 @@ void DependencyGraph::set(CellPos formula_cell, std::span<const CellArea> refere
         if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
       }
   }
-  references_[key] = {references.begin(), references.end()};
+  auto& areas = references_[key];  // none yet: remove() took the old ones out
+  for (const CellArea& area : references) areas.push_back(area);
 }
 
 void DependencyGraph::reserve(std::span<const CellArea> references, std::size_t count) {
