@@ -93,7 +93,7 @@ std::optional<double> FormulaEvaluator::number(const Operand& operand, CellValue
   return number_of(scalar(operand), error);
 }
 
-std::optional<double> FormulaEvaluator::number_of(const CellValue& v, CellValue* error) {
+std::optional<double> FormulaEvaluator::number_of_other(const CellValue& v, CellValue* error) {
   if (v.is_error()) {
     *error = v;
     return std::nullopt;
