@@ -120,6 +120,29 @@ TEST_F(FormulaTest, ComputesTheExpectedValues) {
     EXPECT_EQ(result(c.formula), QString::fromUtf8(c.expected)) << c.formula;
 }
 
+// Every operator on every kind of operand: a single cell, an area, a boolean from a
+// comparison, and an error on either side.
+TEST_F(FormulaTest, OperatorsOnEveryKindOfOperand) {
+  const struct {
+    const char* formula;
+    const char* expected;
+  } cases[] = {
+      {"=A1<=10", "TRUE"},         {"=A2<=A1", "FALSE"},
+      {"=A2>A3", "FALSE"},         {"=A3>A2", "TRUE"},
+      {"=A1>=A2", "FALSE"},        {"=A1<10", "FALSE"},
+      {"=A1:A3+1", "11"},  // an area gives its first cell
+      {"=A2:A3*A1", "200"},        {"=(A1=10)&\"!\"", "TRUE!"},
+      {"=(A1=10)=TRUE", "TRUE"},   {"=(A1>10)<>FALSE", "FALSE"},
+      {"=(A1=10)+1", "2"},         {"=A1-B1", "5"},
+      {"=B2&A1", "abc10"},         {"=A1^2", "100"},
+      {"=A1/D1&\"x\"", "#DIV/0!"}, {"=B2*1+1/0", "#VALUE!"},
+      {"=1/0-B2", "#DIV/0!"},      {"=D1-A1", "-10"},
+      {"=D1^-1", "#DIV/0!"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(result(c.formula), QString::fromUtf8(c.expected)) << c.formula;
+}
+
 TEST_F(FormulaTest, TodayIsTheDateText) {
   EXPECT_EQ(result("=today()"), today_text());
   EXPECT_EQ(result("=TODAY()&\"\""), today_text());
@@ -189,6 +212,39 @@ TEST(FormulaReferences, CopiedFormulaReadsAsTheMovedText) {
     EXPECT_EQ(sheet.value(copy), sheet.value({20, 20})) << c.formula;
     for (int r = 1; r <= 12; ++r) sheet.cell(r, 1 + r % 8).set_value(r * 7 - 40);
     EXPECT_EQ(sheet.value(copy), sheet.value({20, 20})) << c.formula << " after a change";
+  }
+}
+
+// Copies near the last row and column: each copy that pushes a reference off the sheet
+// turns it into #REF!, its neighbours in the same paste keep their moved references.
+TEST(FormulaReferences, CopiesNearTheEdgesOfTheSheet) {
+  const struct {
+    const char* formula;
+    CellPos source;
+    CellArea destination;
+  } cases[] = {
+      {"=J1048576+1", {kMaxRows - 6, 11}, {kMaxRows - 5, 11, kMaxRows, 11}},
+      {"=C1048569*2", {kMaxRows - 6, 3}, {kMaxRows - 5, 3, kMaxRows, 3}},
+      {"=XFB1+1", {5, 16000}, {5, 16001, 5, kMaxColumns - 1}},
+      {"=$A1048575+XFC$1", {10, 10}, {9, 11, 12, 11}},
+      {"=SUM(A1048570:$B$3)", {20, 5}, {24, 5, 27, 6}},
+      {"=SUM(A3:B4)+A1", {20, 5}, {17, 4, 19, 5}},
+  };
+  for (const auto& c : cases) {
+    Sheet sheet;
+    for (const int r : {1, 2, 3, 4, kMaxRows - 8, kMaxRows - 7, kMaxRows - 1, kMaxRows})
+      for (const int col : {1, 2, 3, 10, kMaxColumns - 2, kMaxColumns - 1})
+        sheet.cell(r, col).set_value(r % 1000 + col);
+    sheet.cell(c.source.row, c.source.col).set_formula(c.formula);
+    sheet.cell(c.source.row, c.source.col).copy_to(sheet.range(c.destination));
+    for (int r = c.destination.top; r <= c.destination.bottom; ++r)
+      for (int col = c.destination.left; col <= c.destination.right; ++col) {
+        const QString moved = offset_formula(c.formula, r - c.source.row, col - c.source.col);
+        sheet.cell(30, 30).set_formula(moved);
+        EXPECT_EQ(sheet.formula({r, col}), moved) << c.formula << " at " << r << "," << col;
+        EXPECT_EQ(sheet.value({r, col}), sheet.value({30, 30}))
+            << c.formula << " at " << r << "," << col;
+      }
   }
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/sheet/cell_address.h"
+#include "platform/sheet/cell_key_map.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 
 #include <cstdint>
@@ -25,9 +25,12 @@ class DependencyGraph {
   // Replaces what the formula in `formula_cell` reads.
   void set(CellPos formula_cell, std::span<const CellArea> references);
   void remove(CellPos formula_cell);
+  // Room for `count` more formulas that read like `references`: a copy down a column adds
+  // them by the thousand.
+  void reserve(std::span<const CellArea> references, std::size_t count);
   void clear();
   // No formula is known.
-  bool empty() const { return references_.isEmpty(); }
+  bool empty() const { return references_.empty(); }
 
   // Formula cells that read `p` directly.
   void readers(CellPos p, std::vector<std::uint64_t>& out) const;
@@ -49,9 +52,9 @@ class DependencyGraph {
 
   // Most cells are read by one or two formulas, and most formulas read one or two areas:
   // those lists stay off the heap.
-  QHash<std::uint64_t, QVarLengthArray<std::uint64_t, 2>> readers_;
+  CellKeyMap<QVarLengthArray<std::uint64_t, 2>> readers_;
   std::vector<std::pair<CellArea, std::uint64_t>> wide_;
-  QHash<std::uint64_t, QVarLengthArray<CellArea, 2>> references_;
+  CellKeyMap<QVarLengthArray<CellArea, 2>> references_;
 };
 
 }  // namespace vemo

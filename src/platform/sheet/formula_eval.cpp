@@ -33,6 +33,55 @@ Operand finite_or_error(double v) {
   return std::isfinite(v) ? Operand::number(v) : Operand::error("#NUM!");
 }
 
+enum class Operator {
+  Concat,
+  Equal,
+  NotEqual,
+  Less,
+  Greater,
+  LessEqual,
+  GreaterEqual,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Power,
+  Unknown
+};
+
+// Read from the first characters: a copied running total evaluates thousands of operators.
+Operator operator_of(QStringView op) {
+  if (op.size() == 1) {
+    switch (op[0].unicode()) {
+      case '&':
+        return Operator::Concat;
+      case '=':
+        return Operator::Equal;
+      case '<':
+        return Operator::Less;
+      case '>':
+        return Operator::Greater;
+      case '+':
+        return Operator::Add;
+      case '-':
+        return Operator::Subtract;
+      case '*':
+        return Operator::Multiply;
+      case '/':
+        return Operator::Divide;
+      case '^':
+        return Operator::Power;
+    }
+  } else if (op == u"<>") {
+    return Operator::NotEqual;
+  } else if (op == u"<=") {
+    return Operator::LessEqual;
+  } else if (op == u">=") {
+    return Operator::GreaterEqual;
+  }
+  return Operator::Unknown;
+}
+
 }  // namespace
 
 CellValue FormulaEvaluator::scalar(const Operand& operand) const {
@@ -44,7 +93,7 @@ std::optional<double> FormulaEvaluator::number(const Operand& operand, CellValue
   return number_of(scalar(operand), error);
 }
 
-std::optional<double> FormulaEvaluator::number_of(const CellValue& v, CellValue* error) {
+std::optional<double> FormulaEvaluator::number_of_other(const CellValue& v, CellValue* error) {
   if (v.is_error()) {
     *error = v;
     return std::nullopt;
@@ -95,29 +144,48 @@ Operand FormulaEvaluator::eval(const FormulaNode& node) const {
   return Operand::error("#VALUE!");
 }
 
+CellValue FormulaEvaluator::operand_value(const FormulaNode& node, bool& is_bool) const {
+  // A single cell, the usual operand, is read without building an area operand first.
+  if (node.type == FormulaNode::Type::Cell) {
+    is_bool = false;
+    const auto moved = moved_area(node, rows_, columns_);
+    return moved ? cells_.value(moved->first()) : CellValue::error(QStringLiteral("#REF!"));
+  }
+  Operand operand = eval(node);
+  is_bool = operand.is_bool;
+  return operand.is_area ? cells_.value(operand.area.first()) : std::move(operand.value);
+}
+
 Operand FormulaEvaluator::binary(const FormulaNode& node) const {
-  const Operand left = eval(*node.children[0]);
-  const Operand right = eval(*node.children[1]);
-  const QStringView op = node.text;
-  const CellValue a = scalar(left);
-  const CellValue b = scalar(right);
+  bool left_bool = false;
+  bool right_bool = false;
+  const CellValue a = operand_value(*node.children[0], left_bool);
+  const CellValue b = operand_value(*node.children[1], right_bool);
   if (a.is_error()) return Operand::of(a);
   if (b.is_error()) return Operand::of(b);
 
-  if (op == u"&")
-    return Operand::of(
-        CellValue::text(operand_text(a, left.is_bool) + operand_text(b, right.is_bool)));
-  if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
-    const int c = left.is_bool || right.is_bool
-                      ? compare(CellValue::text(operand_text(a, left.is_bool)),
-                                CellValue::text(operand_text(b, right.is_bool)))
-                      : compare(a, b);
-    if (op == u"=") return Operand::boolean(c == 0);
-    if (op == u"<>") return Operand::boolean(c != 0);
-    if (op == u"<") return Operand::boolean(c < 0);
-    if (op == u">") return Operand::boolean(c > 0);
-    if (op == u"<=") return Operand::boolean(c <= 0);
-    return Operand::boolean(c >= 0);
+  const Operator op = operator_of(node.text);
+  switch (op) {
+    case Operator::Concat:
+      return Operand::of(CellValue::text(operand_text(a, left_bool) + operand_text(b, right_bool)));
+    case Operator::Equal:
+    case Operator::NotEqual:
+    case Operator::Less:
+    case Operator::Greater:
+    case Operator::LessEqual:
+    case Operator::GreaterEqual: {
+      const int c = left_bool || right_bool ? compare(CellValue::text(operand_text(a, left_bool)),
+                                                      CellValue::text(operand_text(b, right_bool)))
+                                            : compare(a, b);
+      if (op == Operator::Equal) return Operand::boolean(c == 0);
+      if (op == Operator::NotEqual) return Operand::boolean(c != 0);
+      if (op == Operator::Less) return Operand::boolean(c < 0);
+      if (op == Operator::Greater) return Operand::boolean(c > 0);
+      if (op == Operator::LessEqual) return Operand::boolean(c <= 0);
+      return Operand::boolean(c >= 0);
+    }
+    default:
+      break;
   }
 
   CellValue error;
@@ -125,22 +193,28 @@ Operand FormulaEvaluator::binary(const FormulaNode& node) const {
   if (!x) return Operand::of(error);
   const auto y = number_of(b, &error);
   if (!y) return Operand::of(error);
-  if (op == u"+") return finite_or_error(*x + *y);
-  if (op == u"-") return finite_or_error(*x - *y);
-  if (op == u"*") return finite_or_error(*x * *y);
-  if (op == u"/") return *y == 0 ? Operand::error("#DIV/0!") : finite_or_error(*x / *y);
-  if (op == u"^") {
-    if (*x == 0 && *y < 0) return Operand::error("#DIV/0!");
-    return finite_or_error(std::pow(*x, *y));
+  switch (op) {
+    case Operator::Add:
+      return finite_or_error(*x + *y);
+    case Operator::Subtract:
+      return finite_or_error(*x - *y);
+    case Operator::Multiply:
+      return finite_or_error(*x * *y);
+    case Operator::Divide:
+      return *y == 0 ? Operand::error("#DIV/0!") : finite_or_error(*x / *y);
+    case Operator::Power:
+      if (*x == 0 && *y < 0) return Operand::error("#DIV/0!");
+      return finite_or_error(std::pow(*x, *y));
+    default:
+      return Operand::error("#VALUE!");
   }
-  return Operand::error("#VALUE!");
 }
 
 CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells, int rows,
                            int columns) {
   const FormulaEvaluator evaluator(cells, rows, columns);
-  const Operand result = evaluator.eval(tree);
-  CellValue v = evaluator.scalar(result);
+  Operand result = evaluator.eval(tree);
+  CellValue v = result.is_area ? evaluator.scalar(result) : std::move(result.value);
   if (result.is_bool) return CellValue::text(operand_text(v, true));
   // A formula that points at an empty cell shows 0, as spreadsheets do.
   if (v.is_empty() && result.is_area) return CellValue::number(0);

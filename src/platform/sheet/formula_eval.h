@@ -46,14 +46,20 @@ class FormulaEvaluator {
   CellValue scalar(const Operand& operand) const;
   // As a number: texts that read as numbers count, empty is 0; otherwise an error value.
   std::optional<double> number(const Operand& operand, CellValue* error) const;
-  // The same for a value already read.
-  static std::optional<double> number_of(const CellValue& v, CellValue* error);
+  // The same for a value already read; a number, the usual case, inline.
+  static std::optional<double> number_of(const CellValue& v, CellValue* error) {
+    if (v.is_number()) return v.as_number();
+    return number_of_other(v, error);
+  }
   // Spreadsheet truth: nonzero numbers, "TRUE"; an error value in *error otherwise.
   std::optional<bool> truth(const Operand& operand, CellValue* error) const;
   const FormulaCells& cells() const { return cells_; }
 
  private:
+  static std::optional<double> number_of_other(const CellValue& v, CellValue* error);
   Operand binary(const FormulaNode& node) const;
+  // The node's value as a binary operator reads it: an area gives its first cell.
+  CellValue operand_value(const FormulaNode& node, bool& is_bool) const;
   Operand call(const FormulaNode& node) const;
   const FormulaCells& cells_;
   int rows_;

@@ -4,6 +4,7 @@
 #include "platform/sheet/number_format.h"
 #include "platform/text/dates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,13 +12,23 @@ namespace vemo {
 
 namespace {
 
-// Collects the numbers of the arguments. In areas, texts that read as numbers count (cells
+// Takes in the numbers of the arguments. In areas, texts that read as numbers count (cells
 // filled from the database may hold amounts as text) and other texts are passed over; a
-// direct argument that is no number is an error.
+// direct argument that is no number is an error. Totals over a report's column read
+// thousands of cells: the numbers are summed as they come instead of kept.
 struct Numbers {
-  std::vector<double> values;
+  std::size_t count = 0;
+  double sum = 0;
+  double min = 0;
+  double max = 0;
   CellValue error;
   bool failed() const { return error.is_error(); }
+  void add(double x) {
+    min = count == 0 ? x : std::min(min, x);
+    max = count == 0 ? x : std::max(max, x);
+    sum += x;
+    ++count;
+  }
 };
 
 Numbers collect_numbers(const FormulaEvaluator& ev, const FormulaNode& call) {
@@ -32,13 +43,13 @@ Numbers collect_numbers(const FormulaEvaluator& ev, const FormulaNode& call) {
         if (v.is_error()) {
           note_error(v);
         } else if (const auto n = v.to_number()) {
-          out.values.push_back(*n);
+          out.add(*n);
         }
       });
     } else if (!op.value.is_empty() || op.is_bool) {
       CellValue error;
       if (const auto n = ev.number(op, &error)) {
-        out.values.push_back(*n);
+        out.add(*n);
       } else {
         note_error(error);
       }
@@ -51,19 +62,14 @@ Operand aggregate(const FormulaEvaluator& ev, const FormulaNode& call) {
   const QString& name = call.text;
   if (call.children.empty()) return Operand::error("#VALUE!");
   const Numbers numbers = collect_numbers(ev, call);
-  if (name == "COUNT") return Operand::number(static_cast<double>(numbers.values.size()));
+  if (name == "COUNT") return Operand::number(static_cast<double>(numbers.count));
   if (numbers.failed()) return Operand::of(numbers.error);
-  const auto& v = numbers.values;
-  double sum = 0;
-  for (double x : v) sum += x;
-  if (name == "SUM") return Operand::number(sum);
+  if (name == "SUM") return Operand::number(numbers.sum);
   if (name == "AVERAGE")
-    return v.empty() ? Operand::error("#DIV/0!")
-                     : Operand::number(sum / static_cast<double>(v.size()));
-  if (v.empty()) return Operand::number(0);
-  double best = v.front();
-  for (double x : v) best = name == "MIN" ? std::min(best, x) : std::max(best, x);
-  return Operand::number(best);
+    return numbers.count == 0 ? Operand::error("#DIV/0!")
+                              : Operand::number(numbers.sum / static_cast<double>(numbers.count));
+  if (numbers.count == 0) return Operand::number(0);
+  return Operand::number(name == "MIN" ? numbers.min : numbers.max);
 }
 
 Operand logical(const FormulaEvaluator& ev, const FormulaNode& call) {

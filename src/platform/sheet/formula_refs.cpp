@@ -55,12 +55,38 @@ std::optional<CellArea> moved_area(const FormulaNode& node, int rows, int column
                   std::max(a.col, b.col)};
 }
 
-bool stays_on_sheet(const FormulaNode& tree, int rows, int columns) {
-  if ((tree.type == FormulaNode::Type::Cell || tree.type == FormulaNode::Type::Area) &&
-      !moved_area(tree, rows, columns))
-    return false;
-  return std::all_of(tree.children.begin(), tree.children.end(),
-                     [&](const auto& child) { return stays_on_sheet(*child, rows, columns); });
+namespace {
+
+// Narrows [low, high] to the offsets that keep `at` within 1..limit; a "$" part does not
+// move and only has to be there already.
+void narrow(int at, bool absolute, int limit, int& low, int& high) {
+  if (absolute) {
+    if (at < 1 || at > limit) low = 1, high = 0;
+    return;
+  }
+  low = std::max(low, 1 - at);
+  high = std::min(high, limit - at);
+}
+
+void narrow_range(const FormulaNode& node, MoveRange& range) {
+  if (node.type == FormulaNode::Type::Cell || node.type == FormulaNode::Type::Area) {
+    const int corners = node.type == FormulaNode::Type::Area ? 2 : 1;
+    for (int i = 0; i < corners; ++i) {
+      const WrittenRef& w = node.written[i];
+      if (w.absolute_row || w.absolute_col) range.translates = false;
+      narrow(w.pos.row, w.absolute_row, kMaxRows, range.min_rows, range.max_rows);
+      narrow(w.pos.col, w.absolute_col, kMaxColumns, range.min_columns, range.max_columns);
+    }
+  }
+  for (const auto& child : node.children) narrow_range(*child, range);
+}
+
+}  // namespace
+
+MoveRange move_range(const FormulaNode& tree) {
+  MoveRange range;
+  narrow_range(tree, range);
+  return range;
 }
 
 QString shift_formula_rows(const QString& formula, int row, int count) {

@@ -192,25 +192,31 @@ void Sheet::Data::store_formula(CellPos p, const QString& formula, ChangedCells&
                   changed);
 }
 
-void Sheet::Data::store_moved_formula(CellPos p, const QString& source_text, int down, int across,
-                                      MovedTree moved, ChangedCells& changed) {
-  const StoredCell* existing = find(p);
+void Sheet::Data::store_moved_formula(CellPos p, StoredCell& cell, const QString& source_text,
+                                      int down, int across, MovedTree moved, ChangedCells& changed,
+                                      const FormulaReferences* references) {
   // A text cell keeps the text, and a formula already there is compared by its text.
-  if (existing && (existing->formula || formats.get(existing->format).is_text_format())) {
+  if (cell.formula || formats.get(cell.format).is_text_format()) {
     store_formula(p, offset_formula(source_text, down, across), changed, std::move(moved));
     return;
   }
-  install_formula(p, std::make_unique<StoredFormula>(source_text, down, across, std::move(moved)),
-                  true, changed);
+  install_formula(p, cell,
+                  std::make_unique<StoredFormula>(source_text, down, across, std::move(moved)),
+                  true, changed, references);
 }
 
 void Sheet::Data::install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                                   ChangedCells& changed) {
-  const auto references = formula_references(formula->tree);
-  StoredCell& cell = touch(p);
+  install_formula(p, touch(p), std::move(formula), modified, changed);
+}
+
+void Sheet::Data::install_formula(CellPos p, StoredCell& cell,
+                                  std::unique_ptr<StoredFormula> formula, bool modified,
+                                  ChangedCells& changed, const FormulaReferences* references) {
+  const FormulaReferences read = references ? *references : formula_references(formula->tree);
   if (modified) content_modified = true;
   cell.formula = std::move(formula);
-  graph.set(p, references);
+  graph.set(p, read);
   changed.push_back(p);
 }
 

@@ -146,11 +146,17 @@ struct Sheet::Data final : FormulaCells {
   // `parsed`, when it holds a tree, is the tree of `formula`, to save parsing it again.
   void store_formula(CellPos p, const QString& formula, ChangedCells& changed,
                      MovedTree parsed = {});
-  // The formula of `source_text` moved down and across, whose tree is `moved`.
-  void store_moved_formula(CellPos p, const QString& source_text, int down, int across,
-                           MovedTree moved, ChangedCells& changed);
+  // The formula of `source_text` moved down and across, whose tree is `moved`, into `cell`,
+  // the cell at `p` (a copy has just set its format). `references`, when given, are what
+  // the moved formula reads, to save working them out again.
+  void store_moved_formula(CellPos p, StoredCell& cell, const QString& source_text, int down,
+                           int across, MovedTree moved, ChangedCells& changed,
+                           const FormulaReferences* references = nullptr);
   void install_formula(CellPos p, std::unique_ptr<StoredFormula> formula, bool modified,
                        ChangedCells& changed);
+  void install_formula(CellPos p, StoredCell& cell, std::unique_ptr<StoredFormula> formula,
+                       bool modified, ChangedCells& changed,
+                       const FormulaReferences* references = nullptr);
   void drop_formula(StoredCell& cell, CellPos p);
 
   // Recomputes every formula that depends on `changed` (and those among them).
@@ -167,6 +173,8 @@ struct Sheet::Data final : FormulaCells {
 
   // The end of every programmatic content write: recalculation, view, event.
   void finish_write(const CellArea& area, std::span<const CellPos> changed);
+  // The event part, out of line: its frame would otherwise weigh on every write.
+  [[gnu::noinline]] void tell_content_changed(const CellArea& area, bool modified);
   // Tells the view about cells written; inside a batch only once, when the batch ends.
   void cells_written(const CellArea& area);
 

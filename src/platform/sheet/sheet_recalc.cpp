@@ -56,6 +56,9 @@ void Sheet::Data::cells_written(const CellArea& area) {
     return;
   }
   CellArea& b = *batch_written;
+  // A report writes row after row: mostly into the part of its row the batch already spans.
+  if (area.top >= b.top && area.bottom <= b.bottom && area.left >= b.left && area.right <= b.right)
+    return;
   b = {std::min(b.top, area.top), std::min(b.left, area.left), std::max(b.bottom, area.bottom),
        std::max(b.right, area.right)};
 }
@@ -65,6 +68,12 @@ void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> ch
   content_modified = false;
   recalculate(changed);
   cells_written(area);
+  // A report's values are written with events off and outside any event.
+  if (delivering.empty() && (!enable_events || !events.content_changed)) return;
+  tell_content_changed(area, modified);
+}
+
+void Sheet::Data::tell_content_changed(const CellArea& area, bool modified) {
   // A handler that writes the same content back into the cell it is being told about (as the
   // formula re-entry does) would otherwise be told again, without end.
   if (!modified && std::find(delivering.begin(), delivering.end(), area) != delivering.end()) {

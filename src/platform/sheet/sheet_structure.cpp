@@ -14,7 +14,9 @@ struct CopiedCell {
   std::uint32_t format = 0;
   CellValue value;
   QString formula;
-  MovedTree tree;  // shared with the source, which the paste may overwrite
+  MovedTree tree;                // shared with the source, which the paste may overwrite
+  MoveRange range;               // the moves of the tree that stay on the sheet
+  FormulaReferences references;  // what the source formula reads
 };
 
 // A reference ("A1") takes at least two characters and grows by at most eight when moved
@@ -52,6 +54,10 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (cell->formula) {
           copied.formula = cell->formula->text();
           copied.tree = cell->formula->tree;
+          if (copied.tree.tree) {
+            copied.range = move_range(*copied.tree.tree);
+            copied.references = formula_references(copied.tree);
+          }
         }
       }
       cells.push_back(std::move(copied));
@@ -74,6 +80,10 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
     if (d_->hooks.layout_changed) d_->hooks.layout_changed();
   }
 
+  for (const CopiedCell& copied : cells)
+    if (copied.tree.tree)
+      d_->graph.reserve(copied.references, static_cast<std::size_t>(down) * across);
+
   ChangedCells changed;
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
@@ -84,16 +94,22 @@ void Sheet::copy(const CellArea& source, const CellArea& destination) {
         if (!is_valid_pos(to)) continue;
         const CellArea* merged = d_->merge_of(to);
         const bool covered = merged && !(merged->first() == to);
-        d_->touch(to).format = copied.format;
+        StoredCell& cell = d_->touch(to);
+        cell.format = copied.format;
         if (covered) {
           d_->store_value(to, CellValue(), changed);
         } else if (!copied.formula.isEmpty()) {
           MovedTree tree{copied.tree.tree, copied.tree.rows + dr, copied.tree.columns + dc};
           // A reference pushed off the sheet becomes #REF!: let the parser read the text.
-          if (tree.tree && !stays_on_sheet(*tree.tree, tree.rows, tree.columns))
-            tree.tree = nullptr;
+          if (tree.tree && !copied.range.allows(tree.rows, tree.columns)) tree.tree = nullptr;
           if (tree.tree && copied.formula.size() <= kMaxMovedLazily) {
-            d_->store_moved_formula(to, copied.formula, dr, dc, std::move(tree), changed);
+            // Without "$" parts the copy reads the source's areas moved as they are.
+            FormulaReferences moved_references;
+            if (copied.range.translates)
+              for (const CellArea& a : copied.references)
+                moved_references.push_back({a.top + dr, a.left + dc, a.bottom + dr, a.right + dc});
+            d_->store_moved_formula(to, cell, copied.formula, dr, dc, std::move(tree), changed,
+                                    copied.range.translates ? &moved_references : nullptr);
           } else {
             const QString moved = offset_formula(copied.formula, dr, dc);
             // Past the length limit the text parses to an error: let the parser say so.
