@@ -116,7 +116,8 @@ class RawDb {
     return rows;
   }
   // Steps through every row and reads every value, as a caller that uses the result does.
-  int read_all(const char* sql) {
+  // Not inlined: bench/report_instructions.sh counts what runs inside it.
+  [[gnu::noinline]] int read_all(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "baseline: %s: %s\n", sql, sqlite3_errmsg(db_));
