@@ -164,7 +164,7 @@ class Placer {
     const bool in_block = block_end && block_end->row >= anchor->row;
     const int step = in_block ? j : 0;
     const QVariant* value = value_of(k);
-    if (value->isNull()) {
+    if (variant_is_null(*value)) {
       run_.rightmost_column = std::max(run_.rightmost_column, anchor->col);
       return;
     }
@@ -219,7 +219,7 @@ class Placer {
     apply_value_rules(run_, cell, j, plan.marker);
     if (!cell.emptied()) {
       sheet_.write_value(CellArea::of(at), std::move(placed));
-    } else if (!sheet_.value_is_empty(at) || sheet_.has_formula(at)) {
+    } else if (!sheet_.is_blank(at)) {
       sheet_.write_value(CellArea::of(at), CellValue());
     }
   }

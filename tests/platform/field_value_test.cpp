@@ -67,7 +67,7 @@ TEST_F(WritesSameValue, SaysSameOnlyWhenTheEngineStoresTheSame) {
   }
 }
 
-// The shortcut for the readers' own types reads every value as Qt's conversion does.
+// The shortcuts for the readers' own types read every value as Qt does.
 TEST(VariantValues, NumbersAndStringsReadAsQtConvertsThem) {
   const QVariant values[] = {QVariant(2.5),
                              QVariant(qlonglong(-7)),
@@ -79,9 +79,13 @@ TEST(VariantValues, NumbersAndStringsReadAsQtConvertsThem) {
                              QVariant(QString()),
                              QVariant(QDate(2026, 1, 5)),
                              QVariant(QByteArray("3")),
+                             QVariant(QMetaType::fromType<QString>()),
+                             QVariant(QMetaType::fromType<double>()),
+                             QVariant::fromValue(static_cast<void*>(nullptr)),
                              QVariant()};
   for (const QVariant& value : values) {
     SCOPED_TRACE(value.typeName() ? value.typeName() : "null");
+    EXPECT_EQ(variant_is_null(value), value.isNull());
     EXPECT_EQ(variant_number(value), value.toDouble());
     EXPECT_EQ(variant_string(value), value.toString());
     EXPECT_EQ(variant_string(value).isNull(), value.toString().isNull());

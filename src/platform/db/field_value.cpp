@@ -53,6 +53,7 @@ FieldType field_type_of_value(const QVariant& value) {
 }
 
 QString value_text(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<QString>()) return variant_string(value);
   if (value.isNull()) return QString();
   if (is_number_value(value)) return number_text(value.toDouble());
   if (value.typeId() == QMetaType::QDate) return date_text(value.toDate());

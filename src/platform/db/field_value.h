@@ -31,6 +31,14 @@ QString value_text(const QVariant& value);
 
 bool is_number_value(const QVariant& value);
 
+// value.isNull() without a call: reports ask it of every value they read. A variant is null
+// when it holds nothing or was made as a null of its type; pointer types ask Qt.
+inline bool variant_is_null(const QVariant& value) {
+  const QVariant::Private& d = value.data_ptr();
+  if (d.is_null || !d.type().isValid()) return true;
+  return (d.type().flags() & QMetaType::IsPointer) && value.isNull();
+}
+
 // value.toDouble() and value.toString(), taking the types the readers make (double, 64-bit
 // integers, strings) straight out of the variant: reports read a million values.
 inline double variant_number(const QVariant& value) {

@@ -88,6 +88,11 @@ bool Sheet::has_formula(CellPos p) const {
   return cell && cell->formula;
 }
 
+bool Sheet::is_blank(CellPos p) const {
+  const StoredCell* cell = d_->shown_at(p);
+  return !cell || (cell->value.is_empty() && !cell->formula);
+}
+
 QString Sheet::formula(CellPos p) const {
   const StoredCell* cell = d_->shown_at(p);
   if (!cell) return QString();

@@ -85,6 +85,8 @@ class Sheet {
   QString value_text(CellPos p) const;
   QString formula(CellPos p) const;
   bool has_formula(CellPos p) const;
+  // Neither a value nor a formula.
+  bool is_blank(CellPos p) const;
   QString display_text(CellPos p) const;
   const CellFormat& format(CellPos p) const;
   // Formats are interned, so this is an index check, not a field-by-field compare.

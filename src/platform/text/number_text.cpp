@@ -25,7 +25,7 @@ QString number_text(double value) {
 }
 
 std::optional<double> parse_number_text(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   int i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   const int int_start = i;
