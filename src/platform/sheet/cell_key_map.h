@@ -45,7 +45,7 @@ class CellKeyMap {
     const std::uint32_t entry = slots_[hole].entry;
     if (entry == kFree) return;
     // The last entry fills the gap in the dense vector.
-    const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
+    const auto last = static_cast<std::uint32_t>(entries_.size() - 1);
     if (entry != last) {
       entries_[entry] = std::move(entries_[last]);
       slots_[probe(entries_[entry].first)].entry = entry;
