@@ -194,7 +194,8 @@ class Placer {
     const CellPos at{row, anchor->col};
     const bool writes = !block_end || row <= block_end->row;
     if (writes) run_.top_written_row = std::min(run_.top_written_row.value_or(row), row);
-    if (writes && plan.marker.any() && is_valid_pos(at) && !sheet_.merged_area(at)) {
+    if (writes && plan.marker.any() && placed_as_value(plan.type) && is_valid_pos(at) &&
+        !sheet_.merged_area(at)) {
       place_with_rules(at, j, *value, plan);
     } else {
       if (writes) write_value(sheet_, at, *value, plan.type);
@@ -207,13 +208,8 @@ class Placer {
   }
 
   // The group rules decide before the value is written: a value they empty is not written.
+  // Typed input goes through the sheet first (the cell's format decides what it holds).
   void place_with_rules(CellPos at, int j, const QVariant& value, const FieldPlan& plan) {
-    if (!placed_as_value(plan.type)) {
-      write_value(sheet_, at, value, plan.type);
-      PlacedCell cell(sheet_, at);
-      apply_value_rules(run_, cell, j, plan.marker);
-      return;
-    }
     CellValue placed = placed_value(value, plan.type);
     PlacedCell cell(sheet_, at, placed.to_text());
     apply_value_rules(run_, cell, j, plan.marker);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace vemo {
@@ -32,6 +34,14 @@ struct CellArea {
   }
   bool intersects(const CellArea& o) const {
     return top <= o.bottom && o.top <= bottom && left <= o.right && o.left <= right;
+  }
+  bool contains(const CellArea& o) const {
+    return o.top >= top && o.bottom <= bottom && o.left >= left && o.right <= right;
+  }
+  // The smallest area holding both.
+  CellArea united(const CellArea& o) const {
+    return {std::min(top, o.top), std::min(left, o.left), std::max(bottom, o.bottom),
+            std::max(right, o.right)};
   }
   CellPos first() const { return {top, left}; }
   friend bool operator==(const CellArea&, const CellArea&) = default;

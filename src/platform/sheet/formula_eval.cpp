@@ -153,7 +153,7 @@ CellValue FormulaEvaluator::operand_value(const FormulaNode& node, bool& is_bool
   }
   Operand operand = eval(node);
   is_bool = operand.is_bool;
-  return operand.is_area ? cells_.value(operand.area.first()) : std::move(operand.value);
+  return scalar(std::move(operand));
 }
 
 Operand FormulaEvaluator::binary(const FormulaNode& node) const {
@@ -214,10 +214,12 @@ CellValue evaluate_formula(const FormulaNode& tree, const FormulaCells& cells, i
                            int columns) {
   const FormulaEvaluator evaluator(cells, rows, columns);
   Operand result = evaluator.eval(tree);
-  CellValue v = result.is_area ? evaluator.scalar(result) : std::move(result.value);
-  if (result.is_bool) return CellValue::text(operand_text(v, true));
+  const bool is_bool = result.is_bool;
+  const bool is_area = result.is_area;
+  CellValue v = evaluator.scalar(std::move(result));
+  if (is_bool) return CellValue::text(operand_text(v, true));
   // A formula that points at an empty cell shows 0, as spreadsheets do.
-  if (v.is_empty() && result.is_area) return CellValue::number(0);
+  if (v.is_empty() && is_area) return CellValue::number(0);
   return v;
 }
 

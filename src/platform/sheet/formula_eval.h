@@ -5,6 +5,7 @@
 #include "platform/sheet/formula_ast.h"
 
 #include <functional>
+#include <utility>
 
 namespace vemo {
 
@@ -44,6 +45,10 @@ class FormulaEvaluator {
   Operand eval(const FormulaNode& node) const;
   // The operand as one value; an area gives its first cell.
   CellValue scalar(const Operand& operand) const;
+  // The same, moving the value out of an operand no longer needed.
+  CellValue scalar(Operand&& operand) const {
+    return operand.is_area ? scalar(operand) : std::move(operand.value);
+  }
   // As a number: texts that read as numbers count, empty is 0; otherwise an error value.
   std::optional<double> number(const Operand& operand, CellValue* error) const;
   // The same for a value already read; a number, the usual case, inline.

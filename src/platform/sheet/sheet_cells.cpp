@@ -76,8 +76,7 @@ CellArea Sheet::Data::grow(const CellArea& area) const {
     changed = false;
     for (const CellArea& m : merges) {
       if (!m.intersects(grown)) continue;
-      const CellArea joined{std::min(grown.top, m.top), std::min(grown.left, m.left),
-                            std::max(grown.bottom, m.bottom), std::max(grown.right, m.right)};
+      const CellArea joined = grown.united(m);
       if (!(joined == grown)) {
         grown = joined;
         changed = true;
@@ -92,9 +91,7 @@ void Sheet::Data::rebuild_merge_index() {
   merge_bounds.reset();
   for (int i = 0; i < static_cast<int>(merges.size()); ++i) {
     const CellArea& m = merges[i];
-    const CellArea b = merge_bounds.value_or(m);
-    merge_bounds = CellArea{std::min(b.top, m.top), std::min(b.left, m.left),
-                            std::max(b.bottom, m.bottom), std::max(b.right, m.right)};
+    merge_bounds = merge_bounds.value_or(m).united(m);
     for (int r = m.top; r <= m.bottom; ++r)
       for (int c = m.left; c <= m.right; ++c) merge_at.insert(cell_key({r, c}), i);
   }

@@ -24,9 +24,7 @@ void Sheet::Data::recalculate_dependents(std::span<const CellPos> changed) {
   if (!order.ordered.empty() || !order.cyclic.empty()) {
     CellArea touched = CellArea::of(order.ordered.empty() ? order.cyclic[0] : order.ordered[0]);
     for (const auto* list : {&order.ordered, &order.cyclic})
-      for (const CellPos p : *list)
-        touched = {std::min(touched.top, p.row), std::min(touched.left, p.col),
-                   std::max(touched.bottom, p.row), std::max(touched.right, p.col)};
+      for (const CellPos p : *list) touched = touched.united(CellArea::of(p));
     cells_written(touched);
   }
 }
@@ -57,10 +55,7 @@ void Sheet::Data::cells_written(const CellArea& area) {
   }
   CellArea& b = *batch_written;
   // A report writes row after row: mostly into the part of its row the batch already spans.
-  if (area.top >= b.top && area.bottom <= b.bottom && area.left >= b.left && area.right <= b.right)
-    return;
-  b = {std::min(b.top, area.top), std::min(b.left, area.left), std::max(b.bottom, area.bottom),
-       std::max(b.right, area.right)};
+  if (!b.contains(area)) b = b.united(area);
 }
 
 void Sheet::Data::finish_write(const CellArea& area, std::span<const CellPos> changed) {
