@@ -1,29 +1,119 @@
 // Argument parsing.
 #include "cli/cli_options.h"
 
-namespace vemo::cli {
+#include <QRegularExpression>
 
-Options parse_options(const QStringList& args, const QStringList& valued) {
-  Options options;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& word = args[i];
-    if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
-      const QString name = word.mid(2);
-      const int eq = name.indexOf('=');
-      if (eq > 0) {
-        options.values.insert(name.left(eq), name.mid(eq + 1));
-      } else if (valued.contains(name) && i + 1 < args.size()) {
-        options.values.insert(name, args[++i]);
-      } else {
-        options.flags << name;
+namespace vemo::cli {
+namespace {
+
+bool is_bracket(const QString& word) {
+  return word == QLatin1String("[") || word == QLatin1String("]") || word == QLatin1String("(") ||
+         word == QLatin1String(")");
+}
+
+void problem_with(const QString& text, QString* problem) {
+  if (problem) *problem = text;
+}
+
+}  // namespace
+
+const OptionSpec* UsageSpec::option(const QString& name) const {
+  for (const OptionSpec& spec : options) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+UsageSpec usage_spec(const QString& usage) {
+  QString line = usage.section('\n', 0, 0);
+  for (const char* bracket : {"[", "]", "(", ")"})
+    line.replace(QLatin1String(bracket), QLatin1Char(' ') + QLatin1String(bracket) + ' ');
+  const QStringList words =
+      line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  UsageSpec spec;
+  int depth = 0;
+  for (qsizetype i = 1; i < words.size(); ++i) {  // words[0] is the command
+    const QString& word = words[i];
+    if (word == QLatin1String("[") || word == QLatin1String("(")) {
+      ++depth;
+    } else if (word == QLatin1String("]") || word == QLatin1String(")")) {
+      --depth;
+    } else if (word.startsWith(QLatin1String("--"))) {
+      OptionSpec option{word.mid(2), {}, depth == 0};
+      const QString next = words.value(i + 1);
+      if (!next.isEmpty() && !is_bracket(next) && next != QLatin1String("|") &&
+          !next.startsWith(QLatin1String("--"))) {
+        option.value_name = next;
+        ++i;
       }
-    } else if (word == QLatin1String("-h")) {
-      options.flags << QStringLiteral("help");
-    } else if (options.command.isEmpty()) {
-      options.command = word;
-    } else {
-      options.positional << word;
+      spec.options.push_back(option);
+    } else if (word != QLatin1String("|")) {
+      spec.arguments << word;
+      if (depth == 0) ++spec.required_arguments;
     }
+  }
+  return spec;
+}
+
+std::optional<Options> parse_options(const QString& command, const QStringList& args,
+                                     const UsageSpec& spec, QString* problem) {
+  Options options;
+  options.command = command;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& word = args[i];
+    if (word == QLatin1String("-h") || word == QLatin1String("--help")) {
+      options.flags << QStringLiteral("help");
+      return options;  // help needs nothing else
+    }
+    if (!word.startsWith(QLatin1String("--")) || word.size() == 2) {
+      options.positional << word;
+      continue;
+    }
+    QString name = word.mid(2);
+    std::optional<QString> value;
+    if (const qsizetype eq = name.indexOf('='); eq > 0) {
+      value = name.mid(eq + 1);
+      name = name.left(eq);
+    }
+    const OptionSpec* option = spec.option(name);
+    if (option == nullptr) {
+      problem_with(QStringLiteral("未知选项 --%1").arg(name), problem);
+      return std::nullopt;
+    }
+    if (option->value_name.isEmpty()) {
+      if (value) {
+        problem_with(QStringLiteral("选项 --%1 不带值").arg(name), problem);
+        return std::nullopt;
+      }
+      options.flags << name;
+      continue;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        problem_with(QStringLiteral("选项 --%1 缺少%2").arg(name, option->value_name), problem);
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    options.values.insert(name, *value);
+  }
+  for (const OptionSpec& option : spec.options) {
+    if (option.required && !options.has(option.name)) {
+      const QString what = option.value_name.isEmpty()
+                               ? QStringLiteral("--") + option.name
+                               : QStringLiteral("--%1 %2").arg(option.name, option.value_name);
+      problem_with(QStringLiteral("缺少选项 ") + what, problem);
+      return std::nullopt;
+    }
+  }
+  if (options.positional.size() < spec.required_arguments) {
+    problem_with(QStringLiteral("缺少") + spec.arguments.value(options.positional.size()), problem);
+    return std::nullopt;
+  }
+  if (options.positional.size() > spec.arguments.size()) {
+    problem_with(QStringLiteral("多余的参数: ") + options.positional.value(spec.arguments.size()),
+                 problem);
+    return std::nullopt;
   }
   return options;
 }

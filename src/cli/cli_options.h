@@ -1,11 +1,19 @@
-// Command-line words: the command, positional arguments and --options.
+// Command-line words: the command, positional arguments and --options, checked against what
+// the command's usage line names.
 #pragma once
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace vemo::cli {
+
+// Exit statuses: a failed operation or a refused log-in, and a command line that is wrong.
+inline constexpr int kFailed = 1;
+inline constexpr int kUsageError = 2;
 
 struct Options {
   QString command;
@@ -17,7 +25,27 @@ struct Options {
   QString value(const QString& name) const { return values.value(name); }
 };
 
-// Options that take a value; every other --word is a flag.
-Options parse_options(const QStringList& args, const QStringList& valued);
+// What a usage line such as "report 站点文件夹 页面 --user 用户名 [--out 文件.csv]" accepts:
+// an option followed by a word takes a value ("--user 用户名"), one without is a flag
+// ("--yes"); options and arguments outside brackets are required.
+struct OptionSpec {
+  QString name;        // without "--"
+  QString value_name;  // empty for a flag
+  bool required = false;
+};
+struct UsageSpec {
+  QStringList arguments;  // positional arguments after the command
+  int required_arguments = 0;
+  std::vector<OptionSpec> options;
+
+  const OptionSpec* option(const QString& name) const;
+};
+UsageSpec usage_spec(const QString& usage);
+
+// Parses the words after the command. --help and -h are always taken. Nothing, with the
+// reason naming the option or argument in *problem, for a word the command does not take, a
+// value missing, a required option or argument left out or one argument too many.
+std::optional<Options> parse_options(const QString& command, const QStringList& args,
+                                     const UsageSpec& spec, QString* problem);
 
 }  // namespace vemo::cli

@@ -4,7 +4,6 @@
 #include "cli/station_login.h"
 #include "data/connections.h"
 #include "data/database_check.h"
-#include "platform/db/sql_text.h"
 #include "users/confirmation.h"
 
 namespace vemo::cli {
@@ -23,16 +22,13 @@ int run_confirm(const Options& options, Io& io) {
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
   session.prompts = std::make_shared<ConsolePrompts>(io.out);
   // Only a number that has a waybill can be confirmed.
-  auto waybill =
-      open_query(session, session.main_conn,
-                 QStringLiteral("select ysth from yswtd1 where ysth=") + sql_quote(number));
-  if (!waybill->IsOpen()) {
+  const std::optional<bool> exists = waybill_exists(session, session.main_conn, number);
+  if (!exists) {
     io.err << database_problem_message(session.main_db_path, DbProblem::Damaged) << '\n';
     return 1;
   }
-  if (waybill->Eof()) {
-    io.err << QStringLiteral("运输托号 ") << number << QStringLiteral(" 没有运单，不能确认。")
-           << '\n';
+  if (!*exists) {
+    io.err << no_waybill_message(number) << '\n';
     return 1;
   }
   switch (confirm_waybill(session, session.main_conn, number)) {

@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace vemo::cli {
 namespace {
@@ -68,12 +69,6 @@ const Command kCommands[] = {
      "检查两个数据库的完整性、文件形式和中断操作的遗留；一切正常时退出码为 0", run_check},
 };
 
-const QStringList kValuedOptions = {
-    "user",    "password", "out",       "params",  "png",         "demo",    "seed",   "station",
-    "db",      "host",     "port",      "db-user", "db-password", "key",     "pdf",    "printer",
-    "xlsx",    "dx",       "dy",        "scope",   "from",        "to",      "fz",     "dz",
-    "fs-mark", "dd-mark",  "from-ysth", "to-ysth", "from-hpbh",   "to-hpbh", "server", "dsn"};
-
 // Commands that draw pages: they need fonts and a platform plugin.
 bool draws(const char* command) {
   for (const char* name : {"render", "print", "calibrate"}) {
@@ -90,7 +85,9 @@ void print_usage(QTextStream& stream) {
     stream << "  " << QString::fromUtf8(command.name).leftJustified(10) << ' '
            << QString::fromUtf8(command.summary) << '\n';
   }
-  stream << QStringLiteral("\n每个命令都接受 --help。\n");
+  stream << QStringLiteral(
+      "\n每个命令都接受 --help；vemo-cli --version 显示版本。\n"
+      "退出码: 0 完成，1 操作失败或登录被拒绝，2 命令行有误。\n");
 }
 
 const Command* find_command(const QString& name) {
@@ -120,21 +117,41 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   Io io{out, err};
-  const Options options = parse_options(app.arguments().mid(1), kValuedOptions);
-  if (options.command.isEmpty()) {
-    print_usage(options.has("help") ? out : err);
-    return options.has("help") ? 0 : 1;
+  const QStringList args = app.arguments().mid(1);
+  const QString first = args.value(0);
+  if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+    print_usage(out);
+    return 0;
   }
-  const Command* command = find_command(options.command);
+  if (first == QLatin1String("--version")) {
+    out << QStringLiteral("vemo-cli %1（提交 %2）\n")
+               .arg(QStringLiteral(VEMO_VERSION), QStringLiteral(VEMO_COMMIT));
+    return 0;
+  }
+  const Command* command = find_command(first);
   if (command == nullptr) {
-    err << QStringLiteral("未知命令: ") << options.command << "\n\n";
+    if (first.isEmpty())
+      err << QStringLiteral("缺少命令") << "\n\n";
+    else if (first.startsWith('-'))
+      err << QStringLiteral("未知选项 ") << first << "\n\n";
+    else
+      err << QStringLiteral("未知命令: ") << first << "\n\n";
     print_usage(err);
-    return 1;
+    return kUsageError;
   }
-  if (options.has("help")) {
-    out << QStringLiteral("用法: vemo-cli ") << QString::fromUtf8(command->usage) << '\n'
+  const QString usage = QString::fromUtf8(command->usage);
+  QString problem;
+  const std::optional<Options> options =
+      parse_options(first, args.mid(1), usage_spec(usage), &problem);
+  if (!options) {
+    err << QStringLiteral("vemo-cli ") << first << QStringLiteral(": ") << problem << '\n'
+        << QStringLiteral("用法: vemo-cli ") << usage << '\n';
+    return kUsageError;
+  }
+  if (options->has(QStringLiteral("help"))) {
+    out << QStringLiteral("用法: vemo-cli ") << usage << '\n'
         << QString::fromUtf8(command->summary) << '\n';
     return 0;
   }
-  return command->run(options, io);
+  return command->run(*options, io);
 }

@@ -22,7 +22,7 @@ class ReportPrompts final : public Prompts {
  public:
   explicit ReportPrompts(QTextStream& err) : err_(err) {}
   PromptAnswer ask(const Prompt& prompt) override {
-    if (prompt.text == kNothingFound) nothing_found = true;
+    if (prompt.text == kNothingFound || prompt.text == kWaybillNotFound) nothing_found = true;
     err_ << prompt.text.trimmed() << '\n';
     return prompt.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
   }
@@ -58,7 +58,7 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
               const QString& parameters, const Options& options, Io& io) {
   if (page.isEmpty()) {
     io.err << QStringLiteral("缺少页面名称（vemo-cli pages 站点文件夹 列出可打开的页面）\n");
-    return 1;
+    return kUsageError;
   }
   auto prompts = std::make_shared<ReportPrompts>(io.err);
   session.prompts = prompts;
@@ -104,7 +104,13 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
     const bool statements_failed = failures(session) > failed_before;
     if ((prompts->nothing_found || statements_failed) && !session.network_mode() &&
         !databases_sound(session, io)) {
-      return 1;
+      return kFailed;
+    }
+    // A document for a number nobody stored would be an empty form, not the document.
+    if (prompts->nothing_found && !is_report_page(*catalog)) {
+      io.err << page << QStringLiteral(": 没有编号为 ") << parameters
+             << QStringLiteral(" 的记录，没有输出\n");
+      return kFailed;
     }
   }
   return 0;

@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/page_fill.h"
 #include "cli/station_login.h"
+#include "cli/written_file.h"
 #include "data/connections.h"
 #include "output/cups_printing.h"
-#include "output/output_file.h"
 #include "output/pdf_output.h"
 #include "output/print_calibration.h"
 #include "output/print_job.h"
@@ -14,9 +14,9 @@
 namespace vemo::cli {
 namespace {
 
-int refuse(Io& io, const QString& why) {
+int refuse(Io& io, const QString& why, int status = kFailed) {
   io.err << why << '\n';
-  return 1;
+  return status;
 }
 
 int hand_to_printer(Io& io, const QByteArray& pdf, const QString& printer, const QString& title,
@@ -34,12 +34,12 @@ int run_print(const Options& options, Io& io) {
   const QString key = options.value(QStringLiteral("key"));
   const QString params = options.value(QStringLiteral("params"));
   if (!key.isEmpty() && !params.isEmpty())
-    return refuse(io, QStringLiteral("--key 与 --params 只能给一个"));
+    return refuse(io, QStringLiteral("--key 与 --params 只能给一个"), kUsageError);
   const QString pdf_path = options.value(QStringLiteral("pdf"));
   const QString printer = options.value(QStringLiteral("printer"));
   const QString xlsx_path = options.value(QStringLiteral("xlsx"));
   if (int(!pdf_path.isEmpty()) + int(!printer.isEmpty()) + int(!xlsx_path.isEmpty()) != 1)
-    return refuse(io, QStringLiteral("需要 --pdf、--printer 或 --xlsx 中的一个"));
+    return refuse(io, QStringLiteral("需要 --pdf、--printer 或 --xlsx 中的一个"), kUsageError);
 
   Session session;
   Sheet page;
@@ -62,18 +62,16 @@ int run_print(const Options& options, Io& io) {
     return hand_to_printer(io, print_pdf(job->sheet, job->layout, job->title), printer, job->title,
                            job->scaling);
   const QString path = pdf_path.isEmpty() ? xlsx_path : pdf_path;
-  const bool written = pdf_path.isEmpty()
-                           ? write_print_xlsx(job->sheet, job->layout, job->options, path, &error)
-                           : write_print_pdf(job->sheet, job->layout, job->title, path, &error);
-  if (!written) return refuse(io, QStringLiteral("无法写入 %1：%2").arg(path, error));
-  io.out << path << '\n';
-  return 0;
+  io.out.flush();
+  const bool done = pdf_path.isEmpty()
+                        ? write_print_xlsx(job->sheet, job->layout, job->options, path, &error)
+                        : write_print_pdf(job->sheet, job->layout, job->title, path, &error);
+  return finish_output(io, path, done, error);
 }
 
 int run_calibrate(const Options& options, Io& io) {
   const QString printer = options.value(QStringLiteral("printer"));
   const QString pdf_path = options.value(QStringLiteral("pdf"));
-  if (printer.isEmpty()) return refuse(io, QStringLiteral("缺少 --printer 打印机"));
   Session session;
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
   session.set_conn = open_connection(session, session.set_db_path);
@@ -84,7 +82,7 @@ int run_calibrate(const Options& options, Io& io) {
     bool x_ok = true, y_ok = true;
     if (dx) offset.setX(options.value(QStringLiteral("dx")).toDouble(&x_ok));
     if (dy) offset.setY(options.value(QStringLiteral("dy")).toDouble(&y_ok));
-    if (!x_ok || !y_ok) return refuse(io, QStringLiteral("偏移必须是毫米数"));
+    if (!x_ok || !y_ok) return refuse(io, QStringLiteral("--dx 和 --dy 必须是毫米数"), kUsageError);
     if (!save_print_offset(session, printer, offset))
       return refuse(io, QStringLiteral("无法保存打印校准"));
   }
@@ -95,11 +93,7 @@ int run_calibrate(const Options& options, Io& io) {
          << '\n';
   const QByteArray pdf = calibration_pdf(printer, offset);
   if (!pdf_path.isEmpty()) {
-    QString error;
-    if (!write_output_file(pdf_path, pdf, &error))
-      return refuse(io, QStringLiteral("无法写入 %1：%2").arg(pdf_path, error));
-    io.out << pdf_path << '\n';
-    return 0;
+    return write_output(io, pdf_path, pdf);
   }
   return hand_to_printer(io, pdf, printer, QStringLiteral("打印校准页"), Scaling::Exact);
 }

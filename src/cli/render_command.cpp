@@ -1,7 +1,7 @@
 // vemo-cli render: draws a page, filled when parameters are given, into a PNG image.
 #include "cli/commands.h"
 #include "cli/page_fill.h"
-#include "platform/file/durable_file.h"
+#include "cli/written_file.h"
 #include "platform/paint/cell_painter.h"
 
 #include <QBuffer>
@@ -17,8 +17,8 @@ int run_render(const Options& options, Io& io) {
   const QString page = options.positional.value(1);
   const QString png = options.value(QStringLiteral("png"));
   if (png.isEmpty()) {
-    io.err << QStringLiteral("缺少 --png 文件\n");
-    return 1;
+    io.err << QStringLiteral("--png 需要文件名\n");
+    return kUsageError;
   }
   Session session;
   Sheet sheet;
@@ -39,14 +39,11 @@ int run_render(const Options& options, Io& io) {
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  QString why;
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
-      !write_file_atomically(png, bytes, &why)) {
-    io.err << QStringLiteral("无法写入: ") << png << ' ' << why << '\n';
-    return 1;
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    io.err << QStringLiteral("无法生成 PNG 图片\n");
+    return kFailed;
   }
-  io.out << png << '\n';
-  return 0;
+  return write_output(io, png, bytes);
 }
 
 }  // namespace vemo::cli

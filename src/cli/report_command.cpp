@@ -2,8 +2,7 @@
 #include "cli/commands.h"
 #include "cli/page_fill.h"
 #include "cli/page_text.h"
-
-#include "platform/file/durable_file.h"
+#include "cli/written_file.h"
 
 namespace vemo::cli {
 
@@ -27,12 +26,7 @@ int run_report(const Options& options, Io& io) {
     io.out << cells_table(cells);
     return 0;
   }
-  QString why;
-  if (!write_file_atomically(out_path, cells_csv(cells).toUtf8(), &why)) {
-    io.err << QStringLiteral("无法写入: ") << out_path << " (" << why << ")\n";
-    return 1;
-  }
-  return 0;
+  return write_output(io, out_path, cells_csv(cells).toUtf8());
 }
 
 }  // namespace vemo::cli

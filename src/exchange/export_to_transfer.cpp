@@ -241,6 +241,10 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
                                             request.range.start + QStringLiteral(" 至 ") +
                                             request.range.end);
   }
+  if (range->start > range->end) {
+    return finish(ExportStatus::Failed, QStringLiteral("导出时间段的开始日期晚于结束日期：") +
+                                            range->start + QStringLiteral(" 至 ") + range->end);
+  }
   result.target = export_target_path(chosen_file, request.scope, session.start_station);
   const QString work = transfer_work_path(result.target);
   const bool remote = session.main_conn.is_remote();

@@ -146,7 +146,10 @@ QString export_target_path(const QString& chosen, ExportScope scope, const QStri
       suffix = QStringLiteral("_dd");
       break;
   }
-  return chosen.left(std::max<qsizetype>(0, chosen.size() - 4)) + suffix + QStringLiteral(".mdb");
+  // Only a real four-character extension (".mdb") goes; the folder always stays.
+  const QString name = chosen.section('/', -1);
+  const bool extension = name.size() > 4 && name[name.size() - 4] == '.';
+  return chosen.left(chosen.size() - (extension ? 4 : 0)) + suffix + QStringLiteral(".mdb");
 }
 
 const QStringList& transfer_tables() {

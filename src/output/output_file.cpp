@@ -1,15 +1,10 @@
-// Output files written beside their target and renamed over it.
+// Output files through the durable writes, with a line in the debug log when one fails.
 #include "output/output_file.h"
 
+#include "platform/file/durable_file.h"
 #include "platform/text/log.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vemo {
 namespace {
@@ -20,45 +15,18 @@ bool fail(const QString& path, const QString& why, QString* error) {
   return false;
 }
 
-bool sync_path(const QString& path, int flags) {
-  const int fd = ::open(QFile::encodeName(path).constData(), flags);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-bool sync_folder_of(const QString& path) {
-  return sync_path(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
-}
-
 }  // namespace
 
 bool write_output_file(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return fail(path, file.errorString(), error);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return fail(path, file.errorString(), error);
-  }
-  // QSaveFile syncs the new file before renaming it over the old one.
-  if (!file.commit()) return fail(path, file.errorString(), error);
-  if (!sync_folder_of(path)) return fail(path, QStringLiteral("文件夹无法同步"), error);
-  return true;
+  QString why;
+  return write_file_atomically(path, bytes, &why) || fail(path, why, error);
 }
 
 bool replace_output_file(const QString& temporary, const QString& path, QString* error) {
-  if (!sync_path(temporary, O_RDONLY)) {
-    QFile::remove(temporary);
-    return fail(path, QStringLiteral("临时文件无法同步"), error);
-  }
-  if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
-      0) {
-    QFile::remove(temporary);
-    return fail(path, QString::fromLocal8Bit(strerror(errno)), error);
-  }
-  if (!sync_folder_of(path)) return fail(path, QStringLiteral("文件夹无法同步"), error);
-  return true;
+  QString why;
+  if (replace_file(temporary, path, &why)) return true;
+  QFile::remove(temporary);
+  return fail(path, why, error);
 }
 
 }  // namespace vemo

@@ -1,5 +1,5 @@
-// Output files written so that a crash never leaves a half-written one: the bytes go to a
-// file beside the target, which is synced and renamed over it, then the folder is synced.
+// Output files written so that a crash never leaves a half-written one (a file beside the
+// target, synced and renamed over it), and streams and devices written directly.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +11,8 @@ namespace vemo {
 // target is then as it was.
 bool write_output_file(const QString& path, const QByteArray& bytes, QString* error);
 
-// A finished temporary file beside the target takes its place (synced first).
+// A finished temporary file (from scratch_path_for) takes the target's place; removed when
+// that fails.
 bool replace_output_file(const QString& temporary, const QString& path, QString* error);
 
 }  // namespace vemo

@@ -43,7 +43,7 @@ void print_command(Session& session, PrintKind kind, PrintSource source,
   } else if (!session.sheet_saved) {
     save_page(session, session.main_conn, sheet);
   }
-  confirm_page_waybill(session, session.main_conn, sheet);
+  confirm_page_waybill(session, session.main_conn, sheet, MissingWaybill::Pass);
   if (kind == PrintKind::Ticket) {
     print_sheet(session, sheet, kPrintModePrint, kTicketPrintFolder, presenter);
   } else {

@@ -2,15 +2,17 @@
 #include "output/xlsx_output.h"
 
 #include "output/output_file.h"
+#include "platform/file/durable_file.h"
+#include "platform/file/system_error.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <set>
 
@@ -200,20 +202,9 @@ void write_sheet(lxw_workbook* workbook, const Sheet& sheet, const PrintLayout& 
 
 bool write_print_xlsx(const Sheet& sheet, const PrintLayout& layout, const PrintOptions& options,
                       const QString& path, QString* error) {
-  // libxlsxwriter writes a file by name: a fresh name beside the target, renamed over it.
-  const QFileInfo target(path);
-  QString temporary;
-  {
-    QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-      if (error) *error = reserve.errorString();
-      log_skip(QStringLiteral("xlsx"), path, reserve.errorString());
-      return false;
-    }
-    temporary = reserve.fileName();
-  }
+  // libxlsxwriter writes a file by name (created with the usual mode): a scratch file beside
+  // the target, renamed over it, or copied into a stream.
+  const QString temporary = scratch_path_for(path);
   lxw_workbook* workbook = workbook_new(QFile::encodeName(temporary).constData());
   if (workbook == nullptr) {
     QFile::remove(temporary);
@@ -223,8 +214,13 @@ bool write_print_xlsx(const Sheet& sheet, const PrintLayout& layout, const Print
   }
   write_sheet(workbook, sheet, layout, options);
   if (const lxw_error closed = workbook_close(workbook); closed != LXW_NO_ERROR) {
+    // The library's own texts are English; a file it could not create has errno set.
+    const int error_number = errno;
     QFile::remove(temporary);
-    if (error) *error = QString::fromUtf8(lxw_strerror(closed));
+    if (error)
+      *error = closed == LXW_ERROR_CREATING_XLSX_FILE
+                   ? file_failure(QStringLiteral("无法建立"), temporary, error_number)
+                   : QStringLiteral("无法写入工作簿（错误 %1）").arg(int(closed));
     log_skip(QStringLiteral("xlsx"), path, QString::fromUtf8(lxw_strerror(closed)));
     return false;
   }

@@ -2,6 +2,8 @@
 #include "users/confirmation.h"
 
 #include "data/connections.h"
+#include "pages/catalog.h"
+#include "pages/cell_map.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_text.h"
 #include "platform/text/dates.h"
@@ -16,6 +18,20 @@ bool read_only_user(const Session& session) {
   return session.user_role.trimmed().toUpper() == QStringLiteral("R");
 }
 
+// A document keyed by a waybill number maps its number cell to a ysth column; the key
+// cells of reports and of the customer register hold dates, choices and names.
+bool number_cell_holds_ysth(Session& session, DbConn& conn, const Sheet& sheet,
+                            const QString& address) {
+  const auto cell = parse_cell_address(address.section(':', 0, 0));
+  if (!cell) return false;
+  for (const MapRow& row : *shared_cell_map(session, conn, sheet.name())) {
+    if (!row.is_block() && row.first_cell() == cell &&
+        row.column().compare(QStringLiteral("ysth"), Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
 QString now_text() {
   return today_text() + ' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
@@ -28,6 +44,17 @@ QString confirmed_message(const QString& ysth) {
 
 QString confirm_failed_message(const QString& ysth) {
   return QStringLiteral("运输托号 ") + ysth + QStringLiteral(" 确认失败！");
+}
+
+QString no_waybill_message(const QString& ysth) {
+  return QStringLiteral("运输托号 ") + ysth + QStringLiteral(" 没有运单，不能确认。");
+}
+
+std::optional<bool> waybill_exists(Session& session, DbConn& conn, const QString& ysth) {
+  auto waybill = open_query(
+      session, conn, QStringLiteral("select ysth from yswtd1 where ysth=") + sql_quote(ysth));
+  if (!waybill->IsOpen()) return std::nullopt;
+  return !waybill->Eof();
 }
 
 ConfirmOutcome confirm_waybill(Session& session, DbConn& conn, const QString& ysth) {
@@ -56,19 +83,29 @@ ConfirmOutcome confirm_waybill(Session& session, DbConn& conn, const QString& ys
   return ConfirmOutcome::Confirmed;
 }
 
-ConfirmOutcome confirm_page_waybill(Session& session, DbConn& conn, Sheet& sheet) {
+ConfirmOutcome confirm_page_waybill(Session& session, DbConn& conn, Sheet& sheet,
+                                    MissingWaybill missing) {
   if (read_only_user(session)) {
     session.prompts->tell(kReadOnlyCannotConfirm);
     return ConfirmOutcome::ReadOnlyUser;
   }
-  auto catalog = open_query(
-      session, conn, QStringLiteral("select * from bb where bbm=") + sql_quote(sheet.name()));
+  const auto catalog = read_catalog_row(session, conn, sheet.name());
   // The waybill number is the first key cell; a freight ticket adds its ticket number.
-  const QString address = catalog->Text(QStringLiteral("ysthdz")).section('*', 0, 0).trimmed();
-  const QString number = address.isEmpty() ? QString() : sheet.range(address).text().trimmed();
+  const QString address = catalog ? catalog->ysthdz.section('*', 0, 0).trimmed() : QString();
+  if (!number_cell_holds_ysth(session, conn, sheet, address)) {
+    log_skip(QStringLiteral("confirm"), sheet.name(), QStringLiteral("not a waybill document"));
+    if (missing == MissingWaybill::Tell) session.prompts->tell(kNotAWaybillPage);
+    return ConfirmOutcome::NoWaybill;
+  }
+  const QString number = sheet.range(address).text().trimmed();
   if (number.isEmpty()) {
     session.prompts->tell(kWaybillNumberEmpty);
     return ConfirmOutcome::NoNumber;
+  }
+  if (!waybill_exists(session, conn, number).value_or(false)) {
+    log_skip(QStringLiteral("confirm"), number, QStringLiteral("no waybill"));
+    if (missing == MissingWaybill::Tell) session.prompts->tell(no_waybill_message(number));
+    return ConfirmOutcome::NoWaybill;
   }
   return confirm_waybill(session, conn, number);
 }

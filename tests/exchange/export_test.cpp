@@ -30,6 +30,9 @@ TEST_F(ExportTest, TargetNamesFollowTheVariant) {
   EXPECT_EQ(export_target_path("D:/x/a.mdb", ExportScope::All, "成都"), "D:/x/a_all.mdb");
   EXPECT_EQ(export_target_path("D:/x/b.mdb", ExportScope::Fs, "成都"), "D:/x/b_fs成都.mdb");
   EXPECT_EQ(export_target_path("D:/x/c.mdb", ExportScope::Dd, "成都"), "D:/x/c_dd.mdb");
+  // Only a real extension is dropped; a name without one keeps its folder and every letter.
+  EXPECT_EQ(export_target_path("xfer/ab", ExportScope::All, "成都"), "xfer/ab_all.mdb");
+  EXPECT_EQ(export_target_path("x.db/abcd", ExportScope::All, "成都"), "x.db/abcd_all.mdb");
 }
 
 TEST_F(ExportTest, FullExportHoldsTheRangeWithItsDetailsAndChangesNothing) {

@@ -139,20 +139,24 @@ TEST_F(PrintSheet, CommandsAskSaveAndConfirmBeforePrinting) {
     PrintSource source;
     std::deque<PromptAnswer> answers;
     bool sheet_saved;
+    bool stored_before;  // the waybill is in the database before the print
     QStringList texts;
-    bool saved;
+    bool stored_after;
   } cases[] = {
-      // Buttons ask; No prints the page as shown without saving; the confirmation is asked.
+      // Buttons ask; No prints the page as shown without saving, and a number nobody stored
+      // is no waybill to confirm.
       {PrintKind::Ordinary,
        PrintSource::Button,
-       {PromptAnswer::No, PromptAnswer::No},
+       {PromptAnswer::No},
        true,
-       {kSaveBeforePrint, kConfirmQuestion, kPrintDone},
+       false,
+       {kSaveBeforePrint, kPrintDone},
        false},
       {PrintKind::Ticket,
        PrintSource::Button,
        {PromptAnswer::Yes, PromptAnswer::No},
        true,
+       false,
        {kSaveBeforePrint, kConfirmQuestion, kPrintDone},
        true},
       // The menu saves unasked when the page has unsaved edits, and only then.
@@ -160,18 +164,23 @@ TEST_F(PrintSheet, CommandsAskSaveAndConfirmBeforePrinting) {
        PrintSource::Menu,
        {PromptAnswer::No},
        false,
+       false,
        {kConfirmQuestion, kPrintDone},
        true},
+      {PrintKind::Ticket, PrintSource::Menu, {}, true, false, {kPrintDone}, false},
       {PrintKind::Ticket,
        PrintSource::Menu,
        {PromptAnswer::No},
        true,
+       true,
        {kConfirmQuestion, kPrintDone},
-       false},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(&c - cases));
     main_db({"delete from yswtd1"});
+    if (c.stored_before)
+      main_db({"insert into yswtd1 (ysth, fhr) values ('CD7001', '成都机械厂')"});
     prompts->clear_shown();
     for (PromptAnswer a : c.answers) prompts->push(a);
     session.sheet_saved = c.sheet_saved;
@@ -179,9 +188,10 @@ TEST_F(PrintSheet, CommandsAskSaveAndConfirmBeforePrinting) {
     print_command(session, c.kind, c.source, jobs);
     EXPECT_EQ(prompts->texts(), c.texts);
     EXPECT_EQ(rows("select fhr from yswtd1 where ysth='CD7001'"),
-              c.saved ? QStringList{"成都机械厂"} : QStringList{});
+              c.stored_after ? QStringList{"成都机械厂"} : QStringList{});
   }
-  EXPECT_EQ(jobs.titles.size(), 4);
+  EXPECT_EQ(jobs.titles.size(), 5);
+  EXPECT_TRUE(rows("select * from qr_table").isEmpty());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST_F(WritePermission, WriterGetsTheRightBackOnAnOpenWaybill) {
 class Confirmation : public DocumentFixture {};
 
 TEST_F(Confirmation, WritesTheWholeRowAndSaysSo) {
+  main_db({"insert into yswtd1 (ysth) values ('1001')"});
   put("M2", " 1001 ");
   prompts->push(PromptAnswer::Yes);
   EXPECT_EQ(confirm_page_waybill(session, session.main_conn, sheet()), ConfirmOutcome::Confirmed);
@@ -81,6 +82,38 @@ TEST_F(Confirmation, AnExistingRowOrANoEndsQuietly) {
 TEST_F(Confirmation, EmptyNumberIsRefusedWithItsMessage) {
   EXPECT_EQ(confirm_page_waybill(session, session.main_conn, sheet()), ConfirmOutcome::NoNumber);
   EXPECT_EQ(prompts->texts(), QStringList{"运输托号不能为空！ "});
+}
+
+// Only a waybill document whose number has a waybill is asked about: a report's start date
+// or a number nobody saved is no waybill to lock.
+TEST_F(Confirmation, OnlyAStoredWaybillOnItsDocumentIsConfirmed) {
+  const QString report = QStringLiteral("日报表");
+  catalog(report, "C2*F2");
+  make_map(report);
+  map_rows(report, {{"cs_ch", "C2", "1"}, {"yswtd1.ysth", "B5", "2", "", "B9"}});
+  // Even a waybill numbered like the report's date is not confirmed from the report.
+  main_db({"insert into yswtd1 (ysth) values ('2025-01-01')"});
+  struct Case {
+    QString page, number;
+    MissingWaybill missing;
+    QStringList told;
+  } cases[] = {
+      {kWaybillPage, "1009", MissingWaybill::Tell, {no_waybill_message("1009")}},
+      {kWaybillPage, "1009", MissingWaybill::Pass, {}},
+      {report, "2025-01-01", MissingWaybill::Tell, {kNotAWaybillPage}},
+      {report, "2025-01-01", MissingWaybill::Pass, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.page + ' ' + c.number).toStdString());
+    prompts->clear_shown();
+    prompts->push(PromptAnswer::Yes);
+    sheet().set_name(c.page);
+    put(c.page == report ? "C2" : "M2", c.number);
+    EXPECT_EQ(confirm_page_waybill(session, session.main_conn, sheet(), c.missing),
+              ConfirmOutcome::NoWaybill);
+    EXPECT_EQ(prompts->texts(), c.told);
+    EXPECT_TRUE(rows("select * from qr_table").isEmpty());
+  }
 }
 
 TEST_F(Confirmation, ReadOnlyUserIsRefusedOnEveryPath) {
