@@ -70,7 +70,7 @@ int run_restore(const Options& options, Io& io) {
   const auto n = parse_number_text(options.positional.value(1));
   if (!n || *n < 0 || *n > kBackupGenerations || *n != double(int(*n))) {
     io.err << QStringLiteral("备份编号应为 1 到 4（0 为上次恢复前的主数据库）\n");
-    return 1;
+    return kUsageError;
   }
   if (!options.has(QStringLiteral("yes"))) {
     io.err << QStringLiteral("恢复会替换主数据库（原文件另存为 澜川0.mdb）；确认请加 --yes。\n");

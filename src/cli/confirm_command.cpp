@@ -12,15 +12,15 @@ int run_confirm(const Options& options, Io& io) {
   const QString number = options.positional.value(1).trimmed();
   if (number.isEmpty()) {
     io.err << kWaybillNumberEmpty << '\n';
-    return 1;
+    return kUsageError;
   }
   if (!options.has(QStringLiteral("yes"))) {
     io.err << QStringLiteral("最后确认后普通用户不能再修改该运单；确认请加 --yes。") << '\n';
-    return 1;
+    return kUsageError;
   }
   Session session;
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
-  session.prompts = std::make_shared<ConsolePrompts>(io.out);
+  session.prompts = std::make_shared<ConsolePrompts>(io.err);
   // Only a number that has a waybill can be confirmed.
   const std::optional<bool> exists = waybill_exists(session, session.main_conn, number);
   if (!exists) {
@@ -35,7 +35,7 @@ int run_confirm(const Options& options, Io& io) {
     case ConfirmOutcome::Confirmed:
       return 0;
     case ConfirmOutcome::AlreadyRegistered:
-      io.out << QStringLiteral("运输托号 ") << number << QStringLiteral(" 已有确认记录") << '\n';
+      io.err << QStringLiteral("运输托号 ") << number << QStringLiteral(" 已有确认记录") << '\n';
       return 0;
     default:
       return 1;

@@ -12,7 +12,7 @@ int run_init(const Options& options, Io& io) {
   const QString folder = options.positional.value(0);
   if (folder.isEmpty()) {
     io.err << QStringLiteral("缺少站点文件夹\n");
-    return 1;
+    return kUsageError;
   }
   StationSetup setup;
   setup.station_name = options.value(QStringLiteral("station"));
@@ -20,18 +20,24 @@ int run_init(const Options& options, Io& io) {
     const QString count = options.value(QStringLiteral("demo"));
     const auto n = count.isEmpty() ? std::optional<double>(24) : parse_number_text(count);
     if (!n || *n < 0 || *n > 10000000 || *n != double(qint64(*n))) {
-      io.err << QStringLiteral("演示运单数无效: ") << count << '\n';
-      return 1;
+      io.err << QStringLiteral("--demo 演示运单数无效: ") << count << '\n';
+      return kUsageError;
     }
     setup.demo_waybills = int(*n);
   }
   if (options.has(QStringLiteral("seed"))) {
     const auto seed = parse_number_text(options.value(QStringLiteral("seed")));
     if (!seed || *seed < 0 || *seed != double(qint64(*seed))) {
-      io.err << QStringLiteral("随机种子无效: ") << options.value(QStringLiteral("seed")) << '\n';
-      return 1;
+      io.err << QStringLiteral("--seed 随机种子无效: ") << options.value(QStringLiteral("seed"))
+             << '\n';
+      return kUsageError;
     }
     setup.demo_seed = std::uint64_t(*seed);
+  }
+  if (setup.demo_waybills > 0) {
+    io.err << QStringLiteral("建立站点文件夹 ") << folder << QStringLiteral("，演示运单 ")
+           << number_text(setup.demo_waybills) << QStringLiteral(" 张…\n");
+    io.err.flush();
   }
   QElapsedTimer timer;
   timer.start();

@@ -14,7 +14,7 @@ int run_mode(const Options& options, Io& io) {
   const QString mode = options.positional.value(1);
   if (mode != QLatin1String("dev") && mode != QLatin1String("normal")) {
     io.err << QStringLiteral("模式只能是 dev 或 normal\n");
-    return 1;
+    return kUsageError;
   }
   Session session;
   session.set_station_folder(folder);

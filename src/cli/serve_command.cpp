@@ -11,7 +11,7 @@ int run_serve(const Options& options, Io& io) {
   const QString database = options.value(QStringLiteral("db")).trimmed();
   if (database.isEmpty()) {
     io.err << QStringLiteral("缺少服务器数据库名: --db 数据库名\n");
-    return 1;
+    return kUsageError;
   }
   Session session;
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;

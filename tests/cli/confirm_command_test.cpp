@@ -48,7 +48,7 @@ class ConfirmCommand : public ::testing::Test {
 
 TEST_F(ConfirmCommand, WriterConfirmsWithYes) {
   EXPECT_EQ(run({"1001", "--user", "王五", "--password", "pw", "--yes"}), 0) << err.toStdString();
-  EXPECT_TRUE(out.contains("运输托号 1001 已确认"));
+  EXPECT_TRUE(err.contains("运输托号 1001 已确认"));
   EXPECT_EQ(confirmations(), "1001|已确认|王五");
   // Again: the row is there, nothing more is written.
   EXPECT_EQ(run({"1001", "--user", "王五", "--password", "pw", "--yes"}), 0);
@@ -56,10 +56,10 @@ TEST_F(ConfirmCommand, WriterConfirmsWithYes) {
 }
 
 TEST_F(ConfirmCommand, RefusedWithoutYesReadOnlyOrWrongPassword) {
-  EXPECT_EQ(run({"1001", "--user", "王五", "--password", "pw"}), 1);
+  EXPECT_EQ(run({"1001", "--user", "王五", "--password", "pw"}), 2);
   EXPECT_TRUE(err.contains("--yes"));
   EXPECT_EQ(run({"1001", "--user", "只读", "--password", "pw", "--yes"}), 1);
-  EXPECT_TRUE(out.contains("只读用户不能确认运输托号！"));
+  EXPECT_TRUE(err.contains("只读用户不能确认运输托号！"));
   EXPECT_EQ(run({"1001", "--user", "王五", "--password", "x' or '1'='1", "--yes"}), 1);
   EXPECT_TRUE(err.contains("无效的密码，请重试!"));
   EXPECT_EQ(confirmations(), "");

@@ -48,16 +48,16 @@ TEST_F(ExchangeCommands, DispatchExportImportedAtTheArrivalStation) {
                 kClerk),
             0)
       << err.toStdString();
-  EXPECT_TRUE(out.contains("导出数据完毕"));
+  EXPECT_TRUE(err.contains("导出数据完毕"));
   const QString written = dir.file("fs_fs成都.mdb");
-  ASSERT_TRUE(QFileInfo::exists(written)) << out.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(written)) << err.toStdString();
 
-  EXPECT_EQ(run(QStringList{"import", kunming(), written} + kClerk), 1);
+  EXPECT_EQ(run(QStringList{"import", kunming(), written} + kClerk), 2);
   EXPECT_TRUE(err.contains("--yes"));
   EXPECT_EQ(count(kunming(), "select count(*) from yswtd1"), 0);
   ASSERT_EQ(run(QStringList{"import", kunming(), written, "--yes"} + kClerk), 0)
       << out.toStdString() << err.toStdString();
-  EXPECT_TRUE(out.contains("导入数据完毕"));
+  EXPECT_TRUE(err.contains("导入数据完毕"));
   EXPECT_EQ(count(kunming(), "select count(*) from yswtd1"), 20);
   EXPECT_EQ(count(kunming(), "select count(*) from rkd1_dd"),
             count(chengdu(), "select count(*) from ckd1_fs"));
@@ -72,13 +72,13 @@ TEST_F(ExchangeCommands, DeletingIsForAdministratorsWithYes) {
   const QStringList export_all = {"export", chengdu(),           "--scope", "all",
                                   "--from", "2000/1/1",          "--to",    "2099/12/31",
                                   "--out",  dir.file("all.mdb"), "--delete"};
-  EXPECT_EQ(run(export_all + kAdmin), 1);
+  EXPECT_EQ(run(export_all + kAdmin), 2);
   EXPECT_TRUE(err.contains("--yes"));
   EXPECT_EQ(run(export_all + QStringList{"--yes"} + kClerk), 1);
   EXPECT_TRUE(err.contains("只有管理员"));
   EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1"), 20);
   ASSERT_EQ(run(export_all + QStringList{"--yes"} + kAdmin), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("导出并删除数据完毕"));
+  EXPECT_TRUE(err.contains("导出并删除数据完毕"));
   EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1"), 0);
   EXPECT_EQ(count(chengdu(), "select count(*) from yswtd2"), 0);
   EXPECT_EQ(test::file_rows(dir.file("all_all.mdb"), "select count(*) from yswtd1"),
@@ -91,14 +91,16 @@ TEST_F(ExchangeCommands, CopyingNumbersReportsThroughItsExitStatus) {
           .value(0);
   ASSERT_FALSE(ysth.isEmpty());
   const QStringList copy = {"copy", chengdu(), "--from-ysth", ysth, "--to-ysth", "NEW1"};
-  EXPECT_EQ(run(copy + kClerk), 1);
+  EXPECT_EQ(run(copy + kClerk), 2);
   EXPECT_TRUE(err.contains("--yes"));
   ASSERT_EQ(run(copy + QStringList{"--yes"} + kClerk), 0) << out.toStdString();
   EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1 where ysth='NEW1'"), 1);
   // Again: the new number exists now.
   EXPECT_EQ(run(copy + QStringList{"--yes"} + kClerk), 1);
-  EXPECT_TRUE(out.contains("新运单号：NEW1 已存在，请重新输入新运单号！"));
-  EXPECT_EQ(run({"copy", chengdu(), "--to-ysth", "NEW2", "--yes"}), 1);
+  EXPECT_TRUE(err.contains("新运单号：NEW1 已存在，请重新输入新运单号！"));
+  EXPECT_EQ(run(QStringList{"copy", chengdu(), "--from-ysth", " ", "--to-ysth", "NEW2", "--yes"} +
+                kClerk),
+            2);
   EXPECT_TRUE(err.contains("数据未输完"));
 }
 

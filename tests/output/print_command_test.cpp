@@ -189,19 +189,26 @@ TEST_F(PrintCommand, RefusalsExitWithAMessageAndWriteNothing) {
   const QString pdf = file("x.pdf");
   struct Case {
     QStringList args;
+    int status;
     QString message;
   } cases[] = {
-      {{"print", station(), "货物运单", "--key", kWaybill}, "--pdf"},
-      {{"print", station(), "货物运单", "--key", kWaybill, "--params", "x", "--pdf", pdf}, "--key"},
-      {{"print", station(), "没有的页面", "--pdf", pdf}, "没有这个页面"},
+      // Command lines that cannot be right are usage errors.
+      {{"print", station(), "货物运单", "--key", kWaybill}, 2, "--pdf"},
+      {{"print", station(), "货物运单", "--key", kWaybill, "--params", "x", "--pdf", pdf},
+       2,
+       "--key"},
+      {{"print", station(), "没有的页面", "--pdf", pdf}, 1, "没有这个页面"},
       // Reports have no ticket form.
-      {{"print", station(), kDetailReport, "--ticket", "--pdf", pdf}, "找不到打印模板"},
+      {{"print", station(), kDetailReport, "--ticket", "--pdf", pdf}, 1, "找不到打印模板"},
       {{"print", station(), "货物运单", "--pdf", QDir(out.path()).filePath("no/such/x.pdf")},
-       "无法写入"},
+       1,
+       "没有这个文件或文件夹"},
+      // A number nobody stored is no waybill to print.
+      {{"print", station(), "货物运单", "--key", "NO-SUCH-1", "--pdf", pdf}, 1, "没有编号为"},
   };
   for (const Case& c : cases) {
     const test::Run run = run_cli(c.args + kAdmin);
-    EXPECT_EQ(run.status, 1) << c.args.join(' ').toStdString();
+    EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
   const test::Run reader = run_cli(

@@ -98,8 +98,8 @@ TEST_F(Confirmation, OnlyAStoredWaybillOnItsDocumentIsConfirmed) {
     MissingWaybill missing;
     QStringList told;
   } cases[] = {
-      {kWaybillPage, "1009", MissingWaybill::Tell, {no_waybill_message("1009")}},
-      {kWaybillPage, "1009", MissingWaybill::Pass, {}},
+      {test::kWaybillPage, "1009", MissingWaybill::Tell, {no_waybill_message("1009")}},
+      {test::kWaybillPage, "1009", MissingWaybill::Pass, {}},
       {report, "2025-01-01", MissingWaybill::Tell, {kNotAWaybillPage}},
       {report, "2025-01-01", MissingWaybill::Pass, {}},
   };

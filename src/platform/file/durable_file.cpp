@@ -124,7 +124,8 @@ bool write_file_atomically(const QString& path, const QByteArray& content, QStri
   struct stat old {};
   const bool replacing = ::stat(native(target).constData(), &old) == 0;
   const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(why, QStringLiteral("无法建立"), temp);
+  // Named by the file asked for: the temporary name means nothing to the reader.
+  if (fd < 0) return fail(why, QStringLiteral("无法写入"), path);
   bool written = write_all(fd, content);
   if (written && replacing) written = ::fchmod(fd, old.st_mode & 07777) == 0;
   if (written) written = ::fsync(fd) == 0;
@@ -132,12 +133,12 @@ bool write_file_atomically(const QString& path, const QByteArray& content, QStri
   ::close(fd);
   if (!written) {
     QFile::remove(temp);
-    return fail(why, QStringLiteral("无法写入"), temp, error_number);
+    return fail(why, QStringLiteral("无法写入"), path, error_number);
   }
   if (std::rename(native(temp).constData(), native(target).constData()) != 0) {
     const int rename_error = errno;
     QFile::remove(temp);
-    return fail(why, QStringLiteral("无法替换"), target, rename_error);
+    return fail(why, QStringLiteral("无法替换"), path, rename_error);
   }
   return sync_folder(folder_of(target), why);
 }
