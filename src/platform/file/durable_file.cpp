@@ -110,6 +110,11 @@ bool replace_file(const QString& source, const QString& target, QString* why) {
     QFile::remove(source);
     return true;
   }
+  // The replacement keeps the mode the replaced file had.
+  struct stat old {};
+  if (::stat(native(target).constData(), &old) == 0 &&
+      ::chmod(native(source).constData(), old.st_mode & 07777) != 0)
+    return fail(why, QStringLiteral("无法写入"), target);
   if (!sync_file(source, why)) return false;
   if (std::rename(native(source).constData(), native(target).constData()) != 0)
     return fail(why, QStringLiteral("无法替换"), target);
@@ -121,26 +126,21 @@ bool write_file_atomically(const QString& path, const QByteArray& content, QStri
   // A link to a file keeps pointing at it: the file it names is replaced, beside itself.
   const QString target = regular_file_of(path);
   const QString temp = temp_path_for(target);
-  struct stat old {};
-  const bool replacing = ::stat(native(target).constData(), &old) == 0;
-  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   // Named by the file asked for: the temporary name means nothing to the reader.
+  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail(why, QStringLiteral("无法写入"), path);
-  bool written = write_all(fd, content);
-  if (written && replacing) written = ::fchmod(fd, old.st_mode & 07777) == 0;
-  if (written) written = ::fsync(fd) == 0;
+  const bool written = write_all(fd, content);
   const int error_number = errno;
   ::close(fd);
   if (!written) {
     QFile::remove(temp);
     return fail(why, QStringLiteral("无法写入"), path, error_number);
   }
-  if (std::rename(native(temp).constData(), native(target).constData()) != 0) {
-    const int rename_error = errno;
+  if (!replace_file(temp, target, why)) {
     QFile::remove(temp);
-    return fail(why, QStringLiteral("无法替换"), path, rename_error);
+    return false;
   }
-  return sync_folder(folder_of(target), why);
+  return true;
 }
 
 bool remove_file_durably(const QString& path, QString* why) {

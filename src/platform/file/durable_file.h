@@ -27,9 +27,10 @@ bool is_stream_target(const QString& target);
 bool sync_file(const QString& path, QString* why = nullptr);
 bool sync_folder(const QString& folder, QString* why = nullptr);
 
-// Syncs `source`, renames it over `target` and syncs the folder. A stream target gets the
-// content of `source` written into it, and `source` is removed. On failure `target` is as it
-// was (a stream may have taken part of it) and `source` is left for the caller.
+// Syncs `source`, renames it over `target` (keeping the mode `target` had) and syncs the
+// folder. A stream target gets the content of `source` written into it, and `source` is
+// removed. On failure `target` is as it was (a stream may have taken part of it) and
+// `source` is left for the caller.
 bool replace_file(const QString& source, const QString& target, QString* why = nullptr);
 
 // The whole content through a temporary file and replace_file(), or straight into a stream.
