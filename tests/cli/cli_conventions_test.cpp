@@ -171,9 +171,9 @@ TEST_F(CliConventions, OutputGoesIntoFifosDevicesAndStandardOutput) {
   // Opened without waiting for the writer; read until vemo-cli has finished.
   const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
-  QProcess process;
-  process.start(QStringLiteral(VEMO_CLI),
-                QStringList{"report", station(), kDetail, kYear, "--out", fifo} + kAdmin);
+  QProcess writer;
+  writer.start(QStringLiteral(VEMO_CLI),
+               QStringList{"report", station(), kDetail, kYear, "--out", fifo} + kAdmin);
   QByteArray piped;
   QElapsedTimer waited;
   waited.start();
@@ -182,14 +182,14 @@ TEST_F(CliConventions, OutputGoesIntoFifosDevicesAndStandardOutput) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       piped.append(buffer, n);
-    } else if (process.state() == QProcess::NotRunning || waited.elapsed() > 60000) {
+    } else if (writer.state() == QProcess::NotRunning || waited.elapsed() > 60000) {
       break;
     } else {
-      process.waitForFinished(20);
+      writer.waitForFinished(20);
     }
   }
   ::close(fd);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
   EXPECT_EQ(piped, expected);
   EXPECT_EQ(file_type(fifo), mode_t(S_IFIFO));
 
@@ -215,19 +215,19 @@ TEST_F(CliConventions, OutputGoesIntoFifosDevicesAndStandardOutput) {
   }
   EXPECT_TRUE(QDir(out_.path()).entryList({"*.vemo-tmp"}, QDir::Files).isEmpty());
 
-  // "-" is standard output, with nothing else on it.
-  const ProgramRun csv =
-      run_cli(QStringList{"report", station(), kDetail, kYear, "--out", "-"} + kAdmin);
-  EXPECT_EQ(csv.status, 0) << csv.err.toStdString();
-  EXPECT_EQ(csv.out.toUtf8(), expected);
-  QProcess xlsx;
-  xlsx.start(
-      QStringLiteral(VEMO_CLI),
-      QStringList{"print", station(), "货物运单", "--key", waybill_, "--xlsx", "-"} + kAdmin);
-  ASSERT_TRUE(xlsx.waitForFinished(60000));
-  EXPECT_EQ(xlsx.exitCode(), 0);
-  EXPECT_TRUE(xlsx.readAllStandardOutput().startsWith("PK\x03\x04"));
-  EXPECT_FALSE(QFileInfo::exists("-"));
+  // "-" is standard output, with nothing else on it; no file of that name appears.
+  const auto to_standard_output = [&](const QStringList& args) {
+    QProcess process;
+    process.setWorkingDirectory(out_.path());
+    process.start(QStringLiteral(VEMO_CLI), args + QStringList{"-"} + kAdmin);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+  };
+  EXPECT_EQ(to_standard_output({"report", station(), kDetail, kYear, "--out"}), expected);
+  EXPECT_TRUE(to_standard_output({"print", station(), "货物运单", "--key", waybill_, "--xlsx"})
+                  .startsWith("PK\x03\x04"));
+  EXPECT_FALSE(QFileInfo::exists(file("-")));
 }
 
 TEST_F(CliConventions, CreatedFilesGetTheUsualModeAndReplacedOnesKeepTheirs) {
