@@ -155,7 +155,7 @@ QPointF cross_centre_mm(const QImage& image) {
 
 // One test: its own scheduler, started and stopped around it, is not shared with a test that
 // ctest runs at the same time.
-TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
+TEST_F(CupsQueue, TicketIsSpooledTheOffsetMovesTheCrossAndAStoppedQueueIsSaid) {
   const test::Run run = run_cli(QStringList{"print", station(), "货物运单", "--key", "CD261211001",
                                             "--ticket", "--printer", queue_} +
                                 kAdmin);
@@ -197,6 +197,27 @@ TEST_F(CupsQueue, TicketIsSpooledAndTheOffsetMovesTheCalibrationCross) {
       QStringList{"calibrate", station(), "--printer", queue_, "--pdf", out.filePath("c.pdf")} +
       kAdmin);
   EXPECT_TRUE(shown.out.contains("水平偏移 5 毫米，垂直偏移 3 毫米")) << shown.out.toStdString();
+
+  // A stopped queue would hold the job unprinted; a stopped scheduler takes none. Both are
+  // said, in Chinese, with status 1. (Here, in the one test that owns the scheduler.)
+  const QStringList ticket = QStringList{"print",       station(),  "货物运单",  "--key",
+                                         "CD261211001", "--ticket", "--printer", queue_} +
+                             kAdmin;
+  ASSERT_EQ(run_program("cupsdisable", {queue_}).status, 0);
+  const test::Run held = run_cli(ticket);
+  run_program("cupsenable", {queue_});
+  EXPECT_EQ(held.status, 1) << held.out.toStdString();
+  EXPECT_TRUE(held.err.contains("已停止")) << held.err.toStdString();
+  if (!cupsd_) return;  // the system's scheduler is not ours to stop
+  run_program("lpadmin", {"-x", queue_});
+  queue_.clear();
+  cupsd_->terminate();
+  cupsd_->waitForFinished(10000);
+  cupsd_.reset();
+  const test::Run no_scheduler = run_cli(ticket);
+  EXPECT_EQ(no_scheduler.status, 1) << no_scheduler.out.toStdString();
+  EXPECT_TRUE(no_scheduler.err.contains("没有运行")) << no_scheduler.err.toStdString();
+  EXPECT_FALSE(no_scheduler.err.contains("No such")) << no_scheduler.err.toStdString();
 }
 
 }  // namespace
