@@ -1,18 +1,19 @@
 // Transfer files on disk.
 #include "exchange/transfer_file.h"
 
+#include "platform/file/system_error.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace vemo {
 namespace {
 
-QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errno_text() { return system_error_text(errno); }
 
 }  // namespace
 
