@@ -215,18 +215,22 @@ TEST_F(CliConventions, OutputGoesIntoFifosDevicesAndStandardOutput) {
   }
   EXPECT_TRUE(QDir(out_.path()).entryList({"*.vemo-tmp"}, QDir::Files).isEmpty());
 
-  // "-" is standard output, with nothing else on it; no file of that name appears.
-  const auto to_standard_output = [&](const QStringList& args) {
+  // "-" and /dev/stdout are standard output, with nothing else on it; no file named "-".
+  const auto to_standard_output = [&](const QStringList& args, const QString& target) {
     QProcess process;
     process.setWorkingDirectory(out_.path());
-    process.start(QStringLiteral(VEMO_CLI), args + QStringList{"-"} + kAdmin);
+    process.start(QStringLiteral(VEMO_CLI), args + QStringList{target} + kAdmin);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
   };
-  EXPECT_EQ(to_standard_output({"report", station(), kDetail, kYear, "--out"}), expected);
-  EXPECT_TRUE(to_standard_output({"print", station(), "货物运单", "--key", waybill_, "--xlsx"})
-                  .startsWith("PK\x03\x04"));
+  for (const char* target : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(to_standard_output({"report", station(), kDetail, kYear, "--out"}, target), expected);
+    EXPECT_TRUE(
+        to_standard_output({"print", station(), "货物运单", "--key", waybill_, "--xlsx"}, target)
+            .startsWith("PK\x03\x04"));
+  }
   EXPECT_FALSE(QFileInfo::exists(file("-")));
 }
 
