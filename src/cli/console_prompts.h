@@ -1,5 +1,6 @@
-// Message boxes on the command line: texts go to standard output, and a question takes the
-// answer the command's --yes already gave (the command refuses to start without it).
+// Message boxes on the command line: texts go to the stream given (standard error: they are
+// messages, not the command's result), and a question takes the answer the command's --yes
+// already gave (the command refuses to start without it).
 #pragma once
 
 #include "platform/text/prompts.h"
