@@ -17,20 +17,20 @@ void problem_with(const QString& text, QString* problem) {
 
 }  // namespace
 
-const OptionSpec* UsageSpec::option(const QString& name) const {
-  for (const OptionSpec& spec : options) {
-    if (spec.name == name) return &spec;
+const UsageOption* UsageRules::option(const QString& name) const {
+  for (const UsageOption& option : options) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
 
-UsageSpec usage_spec(const QString& usage) {
+UsageRules usage_rules(const QString& usage) {
   QString line = usage.section('\n', 0, 0);
   for (const char* bracket : {"[", "]", "(", ")"})
     line.replace(QLatin1String(bracket), QLatin1Char(' ') + QLatin1String(bracket) + ' ');
   const QStringList words =
       line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  UsageSpec spec;
+  UsageRules rules;
   int depth = 0;
   for (qsizetype i = 1; i < words.size(); ++i) {  // words[0] is the command
     const QString& word = words[i];
@@ -39,24 +39,24 @@ UsageSpec usage_spec(const QString& usage) {
     } else if (word == QLatin1String("]") || word == QLatin1String(")")) {
       --depth;
     } else if (word.startsWith(QLatin1String("--"))) {
-      OptionSpec option{word.mid(2), {}, depth == 0};
+      UsageOption option{word.mid(2), {}, depth == 0};
       const QString next = words.value(i + 1);
       if (!next.isEmpty() && !is_bracket(next) && next != QLatin1String("|") &&
           !next.startsWith(QLatin1String("--"))) {
         option.value_name = next;
         ++i;
       }
-      spec.options.push_back(option);
+      rules.options.push_back(option);
     } else if (word != QLatin1String("|")) {
-      spec.arguments << word;
-      if (depth == 0) ++spec.required_arguments;
+      rules.arguments << word;
+      if (depth == 0) ++rules.required_arguments;
     }
   }
-  return spec;
+  return rules;
 }
 
 std::optional<Options> parse_options(const QString& command, const QStringList& args,
-                                     const UsageSpec& spec, QString* problem) {
+                                     const UsageRules& rules, QString* problem) {
   Options options;
   options.command = command;
   for (qsizetype i = 0; i < args.size(); ++i) {
@@ -75,7 +75,7 @@ std::optional<Options> parse_options(const QString& command, const QStringList& 
       value = name.mid(eq + 1);
       name = name.left(eq);
     }
-    const OptionSpec* option = spec.option(name);
+    const UsageOption* option = rules.option(name);
     if (option == nullptr) {
       problem_with(QStringLiteral("未知选项 --%1").arg(name), problem);
       return std::nullopt;
@@ -97,7 +97,7 @@ std::optional<Options> parse_options(const QString& command, const QStringList& 
     }
     options.values.insert(name, *value);
   }
-  for (const OptionSpec& option : spec.options) {
+  for (const UsageOption& option : rules.options) {
     if (option.required && !options.has(option.name)) {
       const QString what = option.value_name.isEmpty()
                                ? QStringLiteral("--") + option.name
@@ -106,12 +106,13 @@ std::optional<Options> parse_options(const QString& command, const QStringList& 
       return std::nullopt;
     }
   }
-  if (options.positional.size() < spec.required_arguments) {
-    problem_with(QStringLiteral("缺少") + spec.arguments.value(options.positional.size()), problem);
+  if (options.positional.size() < rules.required_arguments) {
+    problem_with(QStringLiteral("缺少") + rules.arguments.value(options.positional.size()),
+                 problem);
     return std::nullopt;
   }
-  if (options.positional.size() > spec.arguments.size()) {
-    problem_with(QStringLiteral("多余的参数: ") + options.positional.value(spec.arguments.size()),
+  if (options.positional.size() > rules.arguments.size()) {
+    problem_with(QStringLiteral("多余的参数: ") + options.positional.value(rules.arguments.size()),
                  problem);
     return std::nullopt;
   }

@@ -28,24 +28,24 @@ struct Options {
 // What a usage line such as "report 站点文件夹 页面 --user 用户名 [--out 文件.csv]" accepts:
 // an option followed by a word takes a value ("--user 用户名"), one without is a flag
 // ("--yes"); options and arguments outside brackets are required.
-struct OptionSpec {
+struct UsageOption {
   QString name;        // without "--"
   QString value_name;  // empty for a flag
   bool required = false;
 };
-struct UsageSpec {
+struct UsageRules {
   QStringList arguments;  // positional arguments after the command
   int required_arguments = 0;
-  std::vector<OptionSpec> options;
+  std::vector<UsageOption> options;
 
-  const OptionSpec* option(const QString& name) const;
+  const UsageOption* option(const QString& name) const;
 };
-UsageSpec usage_spec(const QString& usage);
+UsageRules usage_rules(const QString& usage);
 
 // Parses the words after the command. --help and -h are always taken. Nothing, with the
 // reason naming the option or argument in *problem, for a word the command does not take, a
 // value missing, a required option or argument left out or one argument too many.
 std::optional<Options> parse_options(const QString& command, const QStringList& args,
-                                     const UsageSpec& spec, QString* problem);
+                                     const UsageRules& rules, QString* problem);
 
 }  // namespace vemo::cli

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   const QString usage = QString::fromUtf8(command->usage);
   QString problem;
   const std::optional<Options> options =
-      parse_options(first, args.mid(1), usage_spec(usage), &problem);
+      parse_options(first, args.mid(1), usage_rules(usage), &problem);
   if (!options) {
     err << QStringLiteral("vemo-cli ") << first << QStringLiteral(": ") << problem << '\n'
         << QStringLiteral("用法: vemo-cli ") << usage << '\n';
