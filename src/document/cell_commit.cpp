@@ -65,8 +65,7 @@ void refresh_dependents(Session& session, const Range& cell, const MapRow* row) 
   sheet.set_enable_events(false);
   const recalc_result recalc = recalc_dependents(session, sheet, address);
   session.pump();
-  if (recalc.formula_touched || row == nullptr || row->zhxdz.isEmpty() || row->dw.isEmpty())
-    return;
+  if (recalc.formula_touched || row == nullptr || row->zhxdz.isEmpty() || row->dw.isEmpty()) return;
   if (!cell.formula().isEmpty())
     save_cell(session, conn, sheet, address, read_page_ysth(session, conn, sheet));
   const auto target = parse_area_address(row->zhxdz);

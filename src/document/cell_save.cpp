@@ -29,8 +29,7 @@ const QString kWhere = QStringLiteral("save cell");
 bool is_empty_value(const CellValue& value, SaveKind kind) {
   const QString text = value.to_text();
   if (text.isEmpty()) return true;
-  return kind == SaveKind::Computed &&
-         (text == QStringLiteral("0") || text == kNoCapitalAmount);
+  return kind == SaveKind::Computed && (text == QStringLiteral("0") || text == kNoCapitalAmount);
 }
 
 void empty_declined_cell(Sheet& sheet, const Range& cell) {
@@ -200,8 +199,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   }
   if (!column_accepts(*rs, column, input)) {
     log_skip(kWhere, row->zdm, QStringLiteral("value refused: ") + value_text(input));
-    refuse_value(session, cell, input, existing ? rs->Value(column) : QVariant(),
-                 rs->Type(column));
+    refuse_value(session, cell, input, existing ? rs->Value(column) : QVariant(), rs->Type(column));
     rs->CancelUpdate();
     return;
   }

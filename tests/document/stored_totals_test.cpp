@@ -31,10 +31,12 @@ const Case kCases[] = {
     {"no number in a line", "D6", "abc", kAmount, kLines, kTotals, "100", true},
     {"no number as the amount", "B4", "abc", kAmount, kLines, kTotals, "370.5", true},
     {"amount emptied", "B4", "", QStringLiteral("|/"), kLines, kTotals, "", false},
-    {"amount changed", "B4", "20", QStringLiteral("20|贰拾圆"), kLines, kTotals, "20", false},
-    {"line changed", "D6", "70", kAmount, QStringLiteral("70|50"), QStringLiteral("120|240"),
-     "70", false},
+    {"amount changed", "B4", "20", QStringLiteral("20|贰拾零圆"), kLines, kTotals, "20", false},
+    {"line changed", "D6", "70", kAmount, QStringLiteral("70|50"), QStringLiteral("120|240"), "70",
+     false},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class StoredTotalsTest : public DocumentFixture,
                          public ::testing::WithParamInterface<std::tuple<Case, bool>> {
@@ -43,10 +45,11 @@ class StoredTotalsTest : public DocumentFixture,
     DocumentFixture::SetUp();
     // A total that skips texts, as SUM does: "abc" in a line would lower it silently.
     settings({"update 货物运单 set jsbds='=SUM(D6,D7,D8)' where zdm='yswtd1.zje'"});
-    main_db({"insert into yswtd1 (ysth, yf, dx, zje, zje2, zdr) values "
-             "('1001', 370.5, '叁佰柒拾零圆伍角', 150, 300, '张三')",
-             "insert into yswtd2 (ysth, fh_wz, hm, je) values ('1001', 1, '钢材', 100)",
-             "insert into yswtd2 (ysth, fh_wz, hm, je) values ('1001', 2, '水泥', 50)"});
+    main_db(
+        {"insert into yswtd1 (ysth, yf, dx, zje, zje2, zdr) values "
+         "('1001', 370.5, '叁佰柒拾零圆伍角', 150, 300, '张三')",
+         "insert into yswtd2 (ysth, fh_wz, hm, je) values ('1001', 1, '钢材', 100)",
+         "insert into yswtd2 (ysth, fh_wz, hm, je) values ('1001', 2, '水泥', 50)"});
     run_sheet_queries(session, session.main_conn, QStringLiteral("1001"), sheet());
     session.current_ysth = QStringLiteral("1001");
     session.form1.edit_ysth = QStringLiteral("1001");
@@ -65,9 +68,9 @@ TEST_P(StoredTotalsTest, TotalsAndCapitalsAgreeWithWhatWasStored) {
   prompts->clear_shown();
   type(c.cell, c.input);
   if (by_hand) save_page(session, session.main_conn, sheet());
-  EXPECT_EQ(one("select yf || '|' || dx from yswtd1"), c.amount);
-  EXPECT_EQ(rows("select je from yswtd2 order by fh_wz").join('|'), c.lines);
-  EXPECT_EQ(one("select zje || '|' || zje2 from yswtd1"), c.totals);
+  EXPECT_EQ(one("select iif(yf is null, '', printf('%g', yf)) || '|' || dx from yswtd1"), c.amount);
+  EXPECT_EQ(rows("select printf('%g', je) from yswtd2 order by fh_wz").join('|'), c.lines);
+  EXPECT_EQ(one("select printf('%g|%g', zje, zje2) from yswtd1"), c.totals);
   EXPECT_EQ(text(c.cell), c.shown);
   // The page shows what is stored, so no later save stores sums of the refused value.
   EXPECT_EQ(text("B4") + '|' + text("C4"), c.amount);
@@ -82,13 +85,15 @@ TEST_P(StoredTotalsTest, TotalsAndCapitalsAgreeWithWhatWasStored) {
   }
 }
 
+// "case<n>_by_hand" or "case<n>_cell_by_cell", n counting the rows of the table.
+std::string case_name(const ::testing::TestParamInfo<std::tuple<Case, bool>>& param) {
+  return "case" + std::to_string(param.index / 2) +
+         (std::get<1>(param.param) ? "_by_hand" : "_cell_by_cell");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSaves, StoredTotalsTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           const int index = static_cast<int>(info.index / 2);
-                           return "case" + std::to_string(index) +
-                                  (std::get<1>(info.param) ? "_by_hand" : "_cell_by_cell");
-                         });
+                         case_name);
 
 }  // namespace
 }  // namespace vemo

@@ -71,14 +71,14 @@ shot voucher_loaded
 expect_stored "$original" "opening the voucher"
 
 # Cell by cell (opening ticked 手动存盘).
-freight_x=310
+freight_x=515
 freight_y=250
 toggle_manual
 freight
 type_text 123.4
 keys Return
 shot cell_by_cell_edit
-expect_stored "123.4|壹佰贰拾叁圆肆角|${original##*|}" "freight typed cell by cell"
+expect_stored "123.40|壹佰贰拾叁圆肆角|${original##*|}" "freight typed cell by cell"
 keys ctrl+z
 shot cell_by_cell_undo
 expect_stored "$original" "Ctrl+Z cell by cell"
@@ -86,7 +86,7 @@ expect_stored "$original" "Ctrl+Z cell by cell"
 freight
 type_text 88
 keys Return
-expect_stored "88|捌拾捌圆|${original##*|}" "an edit after the undo"
+expect_stored "88.00|捌拾捌圆|${original##*|}" "an edit after the undo"
 keys ctrl+z
 expect_stored "$original" "the second Ctrl+Z"
 

@@ -1,8 +1,8 @@
 // Ctrl+Z takes the last edit back the way the edit was stored: cell by cell the earlier value,
 // the formulas and capital amounts computed from it reach the database at once; in manual mode
 // only the page changes. The save mode stays as the clerk set it.
-#include "sheet/page_fixture.h"
 #include "sheet/undo_edit.h"
+#include "sheet/page_fixture.h"
 
 namespace vemo::test {
 namespace {
@@ -19,6 +19,8 @@ const UndoCase kUndoCases[] = {
     {"goods line", "C12", "3", "5"},
     {"amount with its capital amount", "F16", "100", "250"},
 };
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.what; }
 
 class UndoEdit : public PageFixture,
                  public ::testing::WithParamInterface<std::tuple<UndoCase, bool>> {
@@ -63,12 +65,15 @@ TEST_P(UndoEdit, StoresTheEarlierValueAsTheEditWasStored) {
   EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('/').toStdString();
 }
 
+// "case<n>_by_hand" or "case<n>_cell_by_cell", n counting the rows of the table.
+std::string case_name(const ::testing::TestParamInfo<std::tuple<UndoCase, bool>>& param) {
+  return "case" + std::to_string(param.index / 2) +
+         (std::get<1>(param.param) ? "_by_hand" : "_cell_by_cell");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, UndoEdit,
                          ::testing::Combine(::testing::ValuesIn(kUndoCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           return "case" + std::to_string(info.index / 2) +
-                                  (std::get<1>(info.param) ? "_by_hand" : "_cell_by_cell");
-                         });
+                         case_name);
 
 TEST_F(PageFixture, UndoWithNothingToUndoDoesNothing) {
   open(kWaybillDocument);
