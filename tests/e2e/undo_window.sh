@@ -3,7 +3,7 @@
 # changes the freight (汽运费, whose amount in capital numerals is stored beside it) and takes
 # the change back with Ctrl+Z; the database is read after each key. Cell by cell, the edit and
 # the undo each reach the database at once (the earlier amount with its earlier capital
-# amount) and 手动存盘 stays unticked, so a later edit is stored at once too; in manual mode
+# amount) and 手动存盘 stays unticked, so a later edit or Delete is stored at once too; in manual mode
 # neither key changes the database, and 手动存盘 then stores the earlier values.
 # Usage: undo_window.sh BIN_DIR [SHOTS_DIR]   (needs xvfb-run, xdotool, sqlite3; screenshots
 # into SHOTS_DIR need xwd and netpbm)
@@ -89,6 +89,14 @@ keys Return
 expect_stored "88.00|捌拾捌圆|${original##*|}" "an edit after the undo"
 keys ctrl+z
 expect_stored "$original" "the second Ctrl+Z"
+# Delete empties the freight and leaves the stroke of no amount as its capital, in the record
+# as on the page; Ctrl+Z brings both back.
+freight
+keys Delete
+shot cell_by_cell_delete
+expect_stored "|/|${original##*|}" "freight deleted cell by cell"
+keys ctrl+z
+expect_stored "$original" "Ctrl+Z after Delete"
 
 # Manual mode: neither key changes the database; the save stores the earlier values.
 toggle_manual
