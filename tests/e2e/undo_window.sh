@@ -28,6 +28,7 @@ waybill=$(sqlite3 "$station/澜川.mdb" "select ysth from qcyspz1_jhd where qyf 
 
 # What the database holds for the voucher, read by another program while the window is open:
 # the page filled from the database, cells D9 (汽运费), F9 (its capital amount) and B10 (remark).
+command -v python3 >/dev/null || fail "python3 is needed to read the page as CSV"
 stored() {
   "$bin/vemo-cli" report "$station" "$page" "$waybill" --user 张丽 --password zl2026 \
     --out "$work/stored.csv" >/dev/null 2>>"$work/cli.err" || fail "vemo-cli report failed"
@@ -46,14 +47,7 @@ expect_stored() {
 original=$(stored)
 old_freight=${original%%|*}
 
-"$bin/vemo" "$station" 2>"$work/vemo.err" &
-pid=$!
-login=$(wait_window '^登录$')
-xdotool windowfocus --sync "$login" 2>/dev/null || true
-keys alt+u Down          # 张丽, the second name of the user list
-keys alt+p
-type_text zl2026
-keys Return
+start_as_zhang_li "$bin" "$station"
 main=$(wait_window 'INTERNET')
 sleep 0.5
 height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
@@ -89,6 +83,14 @@ keys Return
 expect_stored "88.00|捌拾捌圆|${original##*|}" "an edit after the undo"
 keys ctrl+z
 expect_stored "$original" "the second Ctrl+Z"
+# A freight that is no number is refused and named; the page and the record keep the stored
+# freight and its capital.
+freight
+type_text abc
+keys Return
+shot refused
+answer '^提示$' Return
+expect_stored "$original" "a freight that is no number"
 # Delete empties the freight and leaves the stroke of no amount as its capital, in the record
 # as on the page; Ctrl+Z brings both back.
 freight
@@ -111,14 +113,5 @@ expect_stored "$original" "Ctrl+Z in manual mode"
 save
 expect_stored "$original" "手动存盘 after the undo"
 
-# 文件 → 退出 (the last item of the menu).
-xdotool mousemove 20 10
-sleep 0.2
-xdotool mousedown 1 mouseup 1
-sleep 0.5
-keys Up Return
-answer '^退出$' y
-answer '^备份$' n
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "vemo did not end after 退出"
+quit_without_backup
 echo "ok: Ctrl+Z on the voucher of $waybill stored the freight $old_freight again cell by cell and changed nothing in manual mode"

@@ -50,3 +50,29 @@ type_text() { xdotool type --delay 40 "$1"; sleep 0.2; }
 shot() { [ -z "$shots" ] || xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1.png" || true; }
 # A left click at a point of the screen (the window fills it).
 click() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1 mouseup 1; sleep 0.5; }
+
+# Starts vemo on the station and logs in as 张丽 (W), the second name of the user list; sets
+# $pid.
+start_as_zhang_li() {
+  "$1/vemo" "$2" 2>"$work/vemo.err" &
+  pid=$!
+  local login
+  login=$(wait_window '^登录$')
+  xdotool windowfocus --sync "$login" 2>/dev/null || true
+  keys alt+u Down
+  keys alt+p
+  type_text zl2026
+  keys Return
+}
+# 文件 → 退出 (the last item of the menu), no backup; waits until vemo has ended.
+quit_without_backup() {
+  xdotool mousemove 20 10
+  sleep 0.2
+  xdotool mousedown 1 mouseup 1
+  sleep 0.5
+  keys Up Return
+  answer '^退出$' y
+  answer '^备份$' n
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then fail "vemo did not end after 退出"; fi
+}
