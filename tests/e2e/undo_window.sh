@@ -3,8 +3,9 @@
 # changes the freight (汽运费, whose amount in capital numerals is stored beside it) and takes
 # the change back with Ctrl+Z; the database is read after each key. Cell by cell, the edit and
 # the undo each reach the database at once (the earlier amount with its earlier capital
-# amount) and 手动存盘 stays unticked, so a later edit or Delete is stored at once too; in manual mode
-# neither key changes the database, and 手动存盘 then stores the earlier values.
+# amount) and 手动存盘 stays unticked, so a later edit or Delete is stored at once too; a freight
+# that is no number is refused and named. In manual mode neither key changes the database, and
+# 手动存盘 then stores the earlier values.
 # Usage: undo_window.sh BIN_DIR [SHOTS_DIR]   (needs xvfb-run, xdotool, sqlite3; screenshots
 # into SHOTS_DIR need xwd and netpbm)
 set -euo pipefail
