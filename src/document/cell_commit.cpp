@@ -56,23 +56,59 @@ bool reload_for_key(Session& session, Sheet& sheet, const QString& key) {
   return true;
 }
 
-void capital_copy(Session& session, Sheet& sheet, const Range& event_range) {
+// Recalculation, then step 8 of the commit: a typed amount outside any formula gets its
+// capital amount here.
+void refresh_dependents(Session& session, const Range& cell, const MapRow* row) {
+  Sheet& sheet = *cell.sheet();
+  DbConn& conn = session.main_conn;
+  const QString address = cell.address();
+  sheet.set_enable_events(false);
+  const recalc_result recalc = recalc_dependents(session, sheet, address);
+  session.pump();
+  if (recalc.formula_touched || row == nullptr || row->zhxdz.isEmpty() || row->dw.isEmpty()) return;
+  if (!cell.formula().isEmpty())
+    save_cell(session, conn, sheet, address, read_page_ysth(session, conn, sheet));
+  const auto target = parse_area_address(row->zhxdz);
+  if (!target) {
+    log_skip(kWhere, row->zhxdz, QStringLiteral("capital target is not an address"));
+    return;
+  }
+  const auto amount = cell.value().to_number();
+  sheet.range(*target).set_value(amount ? capital_amount(*amount, row->dw) : kNoCapitalAmount);
+  save_cell(session, conn, sheet, row->zhxdz, read_page_ysth(session, conn, sheet));
+}
+
+}  // namespace
+
+void copy_capital_amount(Session& session, Sheet& sheet, const Range& source) {
   auto rs = open_table(session, session.main_conn, QStringLiteral("celldxx"));
   if (!rs->IsOpen()) return;
   rs->MoveFirst();
   if (!rs->Find(QStringLiteral("exceldz1 =") +
-                sql_quote(cell_reference(sheet.name(), event_range.address()))))
+                sql_quote(cell_reference(sheet.name(), source.address()))))
     return;
-  const Range target = sheet.range(reference_address(rs->Text(QStringLiteral("exceldz2"))));
+  const QString address = reference_address(rs->Text(QStringLiteral("exceldz2")));
+  const Range target = sheet.range(address);
   if (!target.valid()) {
-    log_skip(kWhere, event_range.address(), QStringLiteral("no capital cell"));
+    log_skip(kWhere, source.address(), QStringLiteral("no capital cell"));
     return;
   }
-  const auto amount = event_range.value().to_number();
+  // An emptied amount leaves the stroke of no amount, not 零圆.
+  const CellValue value = source.value();
+  const auto amount = value.is_empty() ? std::nullopt : value.to_number();
   target.set_value(amount ? capital_amount_fixed(*amount) : kNoCapitalAmount);
+  save_cell(session, session.main_conn, sheet, address,
+            read_page_ysth(session, session.main_conn, sheet));
 }
 
-}  // namespace
+void recompute_from(Session& session, const Range& cell) {
+  Sheet& sheet = *cell.sheet();
+  const bool events = sheet.enable_events();
+  copy_capital_amount(session, sheet, cell);
+  const SharedCellMap shared = shared_cell_map(session, session.main_conn, sheet.name());
+  refresh_dependents(session, cell, match_map_row(*shared, cell.area().first()));
+  sheet.set_enable_events(events);
+}
 
 void run_cell_actions(Session& session, const Range& event_range) {
   Sheet& sheet = *event_range.sheet();
@@ -99,7 +135,7 @@ void run_cell_actions(Session& session, const Range& event_range) {
   } else {
     log_debug(kWhere, QStringLiteral("unknown cell action ") + act);
   }
-  capital_copy(session, sheet, event_range);
+  copy_capital_amount(session, sheet, event_range);
   sheet.set_enable_events(true);
 }
 
@@ -125,23 +161,7 @@ void commit_cell_edit(Session& session, const Range& event_range) {
   run_cell_actions(session, event_range);
   session.pump();
 
-  sheet.set_enable_events(false);
-  const recalc_result recalc = recalc_dependents(session, sheet, address);
-  session.pump();
-
-  // A typed amount outside any formula gets its capital amount here.
-  if (!recalc.formula_touched && row != nullptr && !row->zhxdz.isEmpty() && !row->dw.isEmpty()) {
-    if (!event_range.formula().isEmpty())
-      save_cell(session, conn, sheet, address, read_page_ysth(session, conn, sheet));
-    const auto target = parse_area_address(row->zhxdz);
-    if (!target) {
-      log_skip(kWhere, row->zhxdz, QStringLiteral("capital target is not an address"));
-    } else {
-      const auto amount = event_range.value().to_number();
-      sheet.range(*target).set_value(amount ? capital_amount(*amount, row->dw) : kNoCapitalAmount);
-      save_cell(session, conn, sheet, row->zhxdz, read_page_ysth(session, conn, sheet));
-    }
-  }
+  refresh_dependents(session, event_range, row);
   sheet.set_enable_events(true);
   session.pump();
 }

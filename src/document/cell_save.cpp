@@ -13,6 +13,7 @@
 #include "platform/db/field_value.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql_text.h"
+#include "platform/text/capital_numerals.h"
 #include "platform/text/log.h"
 #include "platform/text/number_text.h"
 #include "reports/report_engine.h"
@@ -24,10 +25,11 @@ enum class SaveKind { Computed, Edited };
 
 const QString kWhere = QStringLiteral("save cell");
 
+// For a computed cell also 0, and the capital amount of no amount: neither makes a record.
 bool is_empty_value(const CellValue& value, SaveKind kind) {
   const QString text = value.to_text();
   if (text.isEmpty()) return true;
-  return kind == SaveKind::Computed && text == QStringLiteral("0");
+  return kind == SaveKind::Computed && (text == QStringLiteral("0") || text == kNoCapitalAmount);
 }
 
 void empty_declined_cell(Sheet& sheet, const Range& cell) {
@@ -197,7 +199,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   }
   if (!column_accepts(*rs, column, input)) {
     log_skip(kWhere, row->zdm, QStringLiteral("value refused: ") + value_text(input));
-    session.save_outcome.refused_cells << refused_cell_text(cell.address(), input);
+    refuse_value(session, cell, input, existing ? rs->Value(column) : QVariant(), rs->Type(column));
     rs->CancelUpdate();
     return;
   }

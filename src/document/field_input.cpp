@@ -2,6 +2,8 @@
 #include "document/field_input.h"
 
 #include "platform/db/field_value.h"
+#include "platform/sheet/sheet.h"
+#include "reports/report_engine.h"
 
 namespace vemo {
 
@@ -17,8 +19,18 @@ bool column_accepts(const Recordset& rs, const QString& column, const QVariant& 
   return convert_for_column(rs.Type(column), value, &why).has_value();
 }
 
-QString refused_cell_text(const QString& address, const QVariant& value) {
-  return address + QStringLiteral("：") + value_text(value);
+void refuse_value(Session& session, const Range& cell, const QVariant& value,
+                  const QVariant& stored, FieldType type) {
+  session.save_outcome.refused_cells << cell.address() + QStringLiteral("：") + value_text(value);
+  Sheet& sheet = *cell.sheet();
+  const bool events = sheet.enable_events();
+  sheet.set_enable_events(false);
+  if (stored.isNull()) {
+    cell.clear_contents();
+  } else {
+    place_stored_value(sheet, cell.area().first(), stored, type);
+  }
+  sheet.set_enable_events(events);
 }
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/sheet/cell_value.h"
+#include "session/session.h"
 
 #include <QVariant>
 
@@ -18,7 +19,10 @@ QVariant field_input(const CellValue& value, KeyTrim trim = KeyTrim::Keep);
 // column). A value it cannot take is not written, so the rest of the record still is.
 bool column_accepts(const Recordset& rs, const QString& column, const QVariant& value);
 
-// How a refused cell is named to the clerk: its address and what it holds.
-QString refused_cell_text(const QString& address, const QVariant& value);
+// A value its column cannot take, left out of a save. The cell shows again what the record
+// holds (nothing when the record or line is not stored yet), so that the totals and capital
+// amounts computed from it agree with what is stored; the clerk is told at the action's end.
+void refuse_value(Session& session, const Range& cell, const QVariant& value,
+                  const QVariant& stored, FieldType type);
 
 }  // namespace vemo

@@ -2,6 +2,7 @@
 #include "document/page_save.h"
 
 #include "data/connections.h"
+#include "document/cell_commit.h"
 #include "document/field_input.h"
 #include "document/record_writes.h"
 #include "document/save_scope.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -66,6 +68,9 @@ class GroupWriter {
       write_record(members);
   }
 
+  // The cells whose value was refused since the last call; they show what is stored now.
+  std::vector<Range> take_refused() { return std::exchange(refused_, {}); }
+
  private:
   bool is_present_key(const QString& column) const {
     for (const KeyCell& key : present_) {
@@ -91,7 +96,8 @@ class GroupWriter {
     if (!column_accepts(*rs_, column, value)) {
       log_skip(kWhere, table_ + '.' + column,
                QStringLiteral("value refused: ") + value_text(value));
-      session_.save_outcome.refused_cells << refused_cell_text(cell.address(), value);
+      refuse_value(session_, cell, value, rs_->Value(column), rs_->Type(column));
+      refused_.push_back(cell);
       return;
     }
     // An empty cell over a column that holds nothing leaves it NULL: saving a page as it was
@@ -231,6 +237,7 @@ class GroupWriter {
   QString filter_;
   std::vector<KeyCell> present_;
   std::optional<RecordWrites> writes_;
+  std::vector<Range> refused_;
 };
 
 QString key_value(const std::vector<KeyCell>& keys, const QString& column) {
@@ -245,6 +252,24 @@ bool would_add_third_ticket(Session& session, DbConn& conn, const Sheet& sheet,
   if (sheet.name() != kFreightTicketPage) return false;
   return ticket_limit_reached(session, conn, key_value(keys, QStringLiteral("ysth")),
                               key_value(keys, QStringLiteral("hpbh")));
+}
+
+void write_groups(GroupWriter& writer, const std::vector<MapRow>& map) {
+  QString table;
+  std::vector<const MapRow*> members;
+  auto flush = [&] {
+    if (!members.empty()) writer.write(table, members);
+    members.clear();
+  };
+  for (const MapRow& row : map) {
+    if (!row.zdm.contains('.')) continue;
+    if (row.table() != table) {
+      flush();
+      table = row.table();
+    }
+    if (static_cast<int>(members.size()) < kMaxGroupMembers) members.push_back(&row);
+  }
+  flush();
 }
 
 }  // namespace
@@ -280,21 +305,15 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
   }
 
   GroupWriter writer(session, conn, sheet, keys);
-  QString table;
-  std::vector<const MapRow*> members;
-  auto flush = [&] {
-    if (!members.empty()) writer.write(table, members);
-    members.clear();
-  };
-  for (const MapRow& row : map) {
-    if (!row.zdm.contains('.')) continue;
-    if (row.table() != table) {
-      flush();
-      table = row.table();
-    }
-    if (static_cast<int>(members.size()) < kMaxGroupMembers) members.push_back(&row);
-  }
-  flush();
+  write_groups(writer, map);
+  // A refused value shows what is stored again: what the page computes from it is computed
+  // anew and the page written once more, so that no total or capital amount is stored from
+  // a value that was not. Still one action.
+  const std::vector<Range> refused = writer.take_refused();
+  if (refused.empty()) return;
+  for (const Range& cell : refused) recompute_from(session, cell);
+  write_groups(writer, map);
+  session.sheet_saved = true;
 }
 
 void set_check2(Session& session, bool ticked) {

@@ -73,7 +73,9 @@ CellValue placed_value(const QVariant& value, FieldType type) {
                                  : CellValue::number(variant_number(value));
 }
 
-void write_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type) {
+}  // namespace
+
+void place_stored_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type) {
   if (!is_valid_pos(at)) {
     log_skip(kWhere, cell_address_text(at), QStringLiteral("outside the sheet"));
     return;
@@ -84,6 +86,8 @@ void write_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type
     sheet.write_input(CellArea::of(at), value_text(value));
   }
 }
+
+namespace {
 
 // What a result field needs from its map row, read once per statement instead of per value.
 struct FieldPlan {
@@ -198,7 +202,7 @@ class Placer {
         !sheet_.merged_area(at)) {
       place_with_rules(at, j, *value, plan);
     } else {
-      if (writes) write_value(sheet_, at, *value, plan.type);
+      if (writes) place_stored_value(sheet_, at, *value, plan.type);
       if (value_rules_apply(run_, at.col, j, plan.marker)) {
         PlacedCell cell(sheet_, at);
         apply_value_rules(run_, cell, j, plan.marker);

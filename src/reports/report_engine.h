@@ -2,6 +2,7 @@
 // their results into the page through its cell map.
 #pragma once
 
+#include "platform/db/recordset.h"
 #include "session/session.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 namespace vemo {
 
 class Sheet;
+struct CellPos;
 
 inline const QString kWaybillNotFound = QStringLiteral("该运输托号不存在？  ");
 inline const QString kNothingFound = QStringLiteral("未找到！  ");
@@ -21,6 +23,9 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
 // In network mode, whether the data server answers; when not, the clerk is told that the
 // document was not read, and the caller leaves the page as it is.
 bool server_answers(Session& session, const Sheet& sheet);
+
+// Writes a stored field value into a cell as a load places it.
+void place_stored_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type);
 
 // Empties every mapped cell and block of the page except the "wbd" and "bao_ci" cells.
 void clear_output_cells(Session& session, DbConn& conn, Sheet& sheet);

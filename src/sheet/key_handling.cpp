@@ -41,6 +41,7 @@ void delete_cells(Session& session, const Range& range) {
     const map_row_info row = find_map_row(session, conn, sheet, address);
     const recalc_result recalc = recalc_dependents(session, sheet, address);
     save_cell(session, conn, sheet, address, key);
+    copy_capital_amount(session, sheet, cell);
     // A cleared amount leaves a stroke in its capital cell, so no old amount is shown.
     if (!row.zhxdz.isEmpty() && !recalc.amount_written) {
       const QString target = plain_address(row.zhxdz);

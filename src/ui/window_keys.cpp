@@ -3,6 +3,7 @@
 
 #include "pages/catalog.h"
 #include "platform/sheet/sheet.h"
+#include "sheet/undo_edit.h"
 #include "ui/main_window.h"
 #include "ui/search_dialog.h"
 
@@ -84,13 +85,13 @@ void install_window_keys(MainWindow& window, Session& session) {
   }
 
   if (QMenu* file = window.menu(QStringLiteral("file"))) {
-    // Undo types the earlier content back into the cell, so it is stored as the edit was.
+    // Undo puts the earlier content back into the cell, stored as the edit was.
     auto* undo = new QAction(QStringLiteral("撤销(&U)"), &window);
     undo->setObjectName(QStringLiteral("chexiao"));
     undo->setShortcut(QKeySequence::Undo);
     file->insertAction(file->actions().value(0), undo);
     QObject::connect(undo, &QAction::triggered, &window, [&window, &session] {
-      session.Spreadsheet1.undo_user_edit();
+      undo_last_edit(session);
       window.sync_from_model();
     });
     window.addAction(undo);

@@ -38,6 +38,27 @@ TEST_F(KeyHandling, DeletedAmountLeavesAStrokeInItsCapitalCell) {
   EXPECT_EQ(rows("select zje from yswtd1"), QStringList{""});
 }
 
+// An amount with a celldxx capital copy, deleted alone or with its neighbour: the copy shows
+// the stroke of no amount and the record holds it, as it holds the emptied amount.
+TEST_F(KeyHandling, DeletedAmountStoresTheStrokeOfItsCapitalCopy) {
+  map_rows(kWaybillDocument, {{"yswtd1.dx", "K9:M9", "20"}});
+  main_db({"insert into celldxx values ('货物运单.F16', '货物运单.K9:M9')",
+           "update yswtd1 set dx='壹拾圆'"});
+  for (const char* selection : {"F16", "E16:F16"}) {
+    SCOPED_TRACE(selection);
+    put("F16", "10");
+    put("K9:M9", QStringLiteral("壹拾圆"));
+    main_db({"update yswtd1 set zje=10, dx='壹拾圆'"});
+    session.form1.Check2 = false;  // the waybill's rules tick it after each change
+    session.sheet_edit_mode = kEditGuardArmed;
+    sheet().user_select(*parse_area_address(selection));
+    key(kKeyDelete);
+    EXPECT_EQ(text("F16"), "");
+    EXPECT_EQ(text("K9:M9"), "/");
+    EXPECT_EQ(rows("select ifnull(zje, '') || '|' || dx from yswtd1"), QStringList{"|/"});
+  }
+}
+
 TEST_F(KeyHandling, DeleteOfOneCellIsLeftToTheGridAndTheChangeHandling) {
   select("B12");
   key(kKeyDelete);

@@ -76,7 +76,8 @@ TEST_F(PageFaults, AThirdTicketIsNeverCreated) {
 }
 
 // "abc" in a weight cell: the weight is refused and named, the remark and the rest of the
-// line are stored, and the capital amount shows no stale text.
+// line are stored, and the capital amount shows no stale text. The freight is stored as
+// computed from the weight that is stored (none), not from the refused one.
 TEST_F(PageFaults, OneBadValueLosesOnlyItself) {
   open(kWaybill);
   type("M2", "BADVAL01");
@@ -94,7 +95,8 @@ TEST_F(PageFaults, OneBadValueLosesOnlyItself) {
   press_save();
   EXPECT_EQ(one("select bz from yswtd1 where ysth='BADVAL01'"), QStringLiteral("备注要留下"));
   EXPECT_EQ(rows("select hwmc, jffs, zl, dj, yf from yswtd2 where ysth='BADVAL01'"),
-            QStringList{QStringLiteral("钢材|按重量||100|")});
+            QStringList{QStringLiteral("钢材|按重量||100|0")});
+  EXPECT_EQ(text("E11"), "");
   const QStringList told = prompts->texts().filter(QStringLiteral("不能存入数据库"));
   ASSERT_EQ(told.size(), 1) << prompts->texts().join('/');
   EXPECT_TRUE(told[0].contains("E11") && told[0].contains("abc")) << told[0];
