@@ -6,6 +6,7 @@
 #include "document/document_menu.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
+#include "document/record_browse.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/sheet_events.h"
@@ -155,7 +156,32 @@ INSTANTIATE_TEST_SUITE_P(
                   open_tree_node(s, {kTicketDocument, kTicketDocument});
                   return s.Spreadsheet1.name() == kTicketDocument;
                 }},
-        Leaving{"menu", {}, [](Session& s) { return open_from_menu(s, QStringLiteral("yshp")); }}),
+        Leaving{"menu", {}, [](Session& s) { return open_from_menu(s, QStringLiteral("yshp")); }},
+        // Browsing replaces the record on the page: it went unless the clerk cancelled.
+        Leaving{"previous",
+                {},
+                [](Session& s) {
+                  on_browse_button(s, BrowseStep::Previous);
+                  return s.sheet_saved;
+                }},
+        Leaving{"next",
+                {},
+                [](Session& s) {
+                  on_browse_button(s, BrowseStep::Next);
+                  return s.sheet_saved;
+                }},
+        Leaving{"number",
+                {},
+                [](Session& s) {
+                  on_browse_button(s, BrowseStep::Current);
+                  return s.sheet_saved;
+                }},
+        Leaving{"alt",
+                {},
+                [](Session& s) {
+                  s.Spreadsheet1.user_key(kKeyAlt);
+                  return s.Spreadsheet1.name() == kTicketDocument;
+                }}),
     [](const ::testing::TestParamInfo<Leaving>& p) { return std::string(p.param.name); });
 
 }  // namespace

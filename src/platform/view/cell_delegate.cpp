@@ -31,6 +31,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QWidget*>(object);
+  if (editor && lone_alt_.completes(event)) {
+    emit altPressed();
+    return true;
+  }
   if (editor && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -41,10 +45,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       emit enterPressed();
       return true;
     }
-    if (key == Qt::Key_Alt) {
-      emit altPressed();
-      return true;
-    }
+    if (key == Qt::Key_Alt) return true;
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/paint/cell_painter.h"
+#include "platform/view/lone_alt.h"
 
 #include <QStyledItemDelegate>
 
@@ -22,7 +23,8 @@ class CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override;
 
  signals:
-  // Enter ended an edit, after its content change; Alt was pressed in the editor.
+  // Enter ended an edit, after its content change; Alt was pressed and released alone in the
+  // editor.
   void enterPressed();
   void altPressed();
 
@@ -32,6 +34,7 @@ class CellDelegate : public QStyledItemDelegate {
  private:
   Sheet& sheet_;
   CellPainter painter_;
+  LoneAlt lone_alt_;
 };
 
 }  // namespace vemo

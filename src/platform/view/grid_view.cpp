@@ -73,6 +73,15 @@ void GridView::show_sheet_selection(const CellArea& area) {
   showing_sheet_selection_ = false;
 }
 
+bool GridView::event(QEvent* event) {
+  // Key presses and releases pass here too; the Alt jump waits for the release.
+  if (lone_alt_.completes(event)) {
+    sheet_.user_key(kKeyAlt);
+    return true;
+  }
+  return QTableView::event(event);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
   // Keys reaching the grid itself, not an open editor. Enter never moves the cursor here.
   switch (event->key()) {
@@ -81,7 +90,6 @@ void GridView::keyPressEvent(QKeyEvent* event) {
       sheet_.user_key(kKeyEnter);
       return;
     case Qt::Key_Alt:
-      sheet_.user_key(kKeyAlt);
       return;
     case Qt::Key_Delete:
       sheet_.user_key(kKeyDelete);
