@@ -46,13 +46,16 @@ not_asked "上一个"
 keys F5                  # 查询编号
 not_asked "查询编号"
 shot looked_browsed
-# 查找: the number, Enter searches, 打开 opens the first hit.
+# 查找: the number, 查找 lists it, 打开 opens the first hit.
 keys ctrl+f
 finder=$(wait_window '^查找运单$')
+xdotool windowfocus --sync "$finder" 2>/dev/null || true
 type_text "$waybill"
-keys Return
-keys alt+o
+click 855 371
+shot finder
+click 872 689
 wait_gone "$finder" '^查找运单$'
+refocus
 not_asked "查找 › 打开"
 # Alt+F opens the 文件 menu and nothing else; Escape closes it.
 keys alt+f
@@ -60,6 +63,8 @@ sleep 0.3
 shot looked_alt_f
 keys Escape
 not_asked "Alt+F"
+# The keyboard back in the page: a click on an empty cell below the waybill.
+click 640 800
 # Alt alone: the freight ticket of the waybill, highlighted in the tree; and back.
 keys alt
 shot looked_alt_ticket
@@ -85,7 +90,7 @@ to_number
 type_text "$waybill"
 keys Return
 remark() { click "$remark_x" "$remark_y"; type_text "$1"; keys Return; }
-remark_x=420 remark_y=600
+remark_x=650 remark_y=513
 remark "E2E kept"
 keys Next
 answer '^存盘$' Escape   # 取消
@@ -96,8 +101,11 @@ manual_save_box
 remark "E2E first"
 remark "E2E second"
 shot edited_cell_by_cell
-# The customer register: the customer looked up, an address typed over.
+# The customer register, the last node of the tree: the customer looked up, an address typed
+# over.
+register_y=476 name_x=470 name_y=122 address_x=575 address_y=147
 click 40 "$register_y"
+shot register_open
 click "$name_x" "$name_y"
 type_text "$customer"
 keys Return

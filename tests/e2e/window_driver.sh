@@ -45,6 +45,12 @@ answer() {
   xdotool windowfocus "$box" 2>/dev/null || true
   keys "${@:2}"
   wait_gone "$box" "$1"
+  refocus
+}
+# Gives the main window the input focus back once a dialog has closed: without a window
+# manager nobody else does, and its shortcuts work only while it is the active window.
+refocus() {
+  [ -z "${main:-}" ] || xdotool windowfocus --sync "$main" 2>/dev/null || true
 }
 # Fails when a window with the title is up (a question that must not be asked).
 no_window() {
@@ -77,6 +83,7 @@ start_vemo() {
   type_text "$2"
   keys Return
   main=$(wait_window 'INTERNET')
+  refocus
   sleep 0.5
   height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
 }

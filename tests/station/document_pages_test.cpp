@@ -267,9 +267,9 @@ TEST_P(DocumentPages, LookingAtRecordsWritesNothing) {
   looked("手动存盘 unticked and ticked");
   press_save();
   looked("手动存盘 pressed");
-  key(kKeyAlt);
+  StationSession::key(kKeyAlt);
   looked("Alt");
-  key(kKeyAlt);
+  StationSession::key(kKeyAlt);
   looked("Alt back");
   open_tree_node(session, {QString(), QStringLiteral("澜川物流货物运输日报表")});
   EXPECT_EQ(sheet().name(), QStringLiteral("澜川物流货物运输日报表"));

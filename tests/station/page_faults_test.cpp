@@ -39,14 +39,18 @@ TEST_F(PageFaults, AThirdTicketIsNeverCreated) {
   set_check2(session, false);
   for (int i = 0; i < 4; ++i) prompts->push(PromptAnswer::Yes);
   type("G4:H4", full);
+  prompts->clear_shown();
   type("T2", "HP3RD1");
-  EXPECT_TRUE(prompts->texts().contains(kTwoTicketsOnly)) << prompts->texts().join('/');
+  // Told once for one Enter, though the number and the date after it both run into it.
+  EXPECT_EQ(prompts->texts().count(kTwoTicketsOnly), 1) << prompts->texts().join('/');
   EXPECT_EQ(tickets_of(full), "2");
   type("C4:D4", QStringLiteral("发送"));
   EXPECT_EQ(tickets_of(full), "2");
 
   set_check2(session, true);
+  prompts->clear_shown();
   type("T2", "HP3RD2");
+  EXPECT_EQ(prompts->texts().count(kTwoTicketsOnly), 1) << prompts->texts().join('/');
   type("D21:U21", QStringLiteral("第三张"));
   prompts->clear_shown();
   press_save();

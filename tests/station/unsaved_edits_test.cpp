@@ -137,6 +137,14 @@ TEST_P(UnsavedEdits, NothingIsAskedOnceThePageIsSaved) {
   EXPECT_FALSE(prompts->texts().contains("是否存盘？"));
 }
 
+// Browsing replaces the record on the page: it went unless the clerk cancelled.
+std::function<bool(Session&)> browsing(BrowseStep step) {
+  return [step](Session& s) {
+    on_browse_button(s, step);
+    return s.sheet_saved;
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Leaving, UnsavedEdits,
     ::testing::Values(
@@ -157,25 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                   return s.Spreadsheet1.name() == kTicketDocument;
                 }},
         Leaving{"menu", {}, [](Session& s) { return open_from_menu(s, QStringLiteral("yshp")); }},
-        // Browsing replaces the record on the page: it went unless the clerk cancelled.
-        Leaving{"previous",
-                {},
-                [](Session& s) {
-                  on_browse_button(s, BrowseStep::Previous);
-                  return s.sheet_saved;
-                }},
-        Leaving{"next",
-                {},
-                [](Session& s) {
-                  on_browse_button(s, BrowseStep::Next);
-                  return s.sheet_saved;
-                }},
-        Leaving{"number",
-                {},
-                [](Session& s) {
-                  on_browse_button(s, BrowseStep::Current);
-                  return s.sheet_saved;
-                }},
+        Leaving{"previous", {}, browsing(BrowseStep::Previous)},
+        Leaving{"next", {}, browsing(BrowseStep::Next)},
+        Leaving{"number", {}, browsing(BrowseStep::Current)},
         Leaving{"alt",
                 {},
                 [](Session& s) {

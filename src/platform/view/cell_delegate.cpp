@@ -31,10 +31,6 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QWidget*>(object);
-  if (editor && lone_alt_.completes(event)) {
-    emit altPressed();
-    return true;
-  }
   if (editor && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -45,6 +41,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       emit enterPressed();
       return true;
     }
+    // Alt is the page's key (the grid's filter tells a lone one), never the editor's.
     if (key == Qt::Key_Alt) return true;
   }
   return QStyledItemDelegate::eventFilter(object, event);

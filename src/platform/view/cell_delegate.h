@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/paint/cell_painter.h"
-#include "platform/view/lone_alt.h"
 
 #include <QStyledItemDelegate>
 
@@ -23,10 +22,8 @@ class CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override;
 
  signals:
-  // Enter ended an edit, after its content change; Alt was pressed and released alone in the
-  // editor.
+  // Enter ended an edit, after its content change.
   void enterPressed();
-  void altPressed();
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
@@ -34,7 +31,6 @@ class CellDelegate : public QStyledItemDelegate {
  private:
   Sheet& sheet_;
   CellPainter painter_;
-  LoneAlt lone_alt_;
 };
 
 }  // namespace vemo

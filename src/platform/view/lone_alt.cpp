@@ -24,7 +24,6 @@ bool LoneAlt::completes(const QEvent* event) {
       armed_ = false;
       return lone;
     }
-    case QEvent::FocusOut:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
       armed_ = false;
