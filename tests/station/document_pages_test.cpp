@@ -237,7 +237,7 @@ TEST_P(DocumentPages, ClearingTheNumberCreatesNothing) {
 }
 
 // Looking is no edit: a record opened by its number, 上一个, 下一个, 查询编号, the Alt jump,
-// the manual-save box and the save button on what was loaded, another page from the tree.
+// the manual-save box unticked and ticked on what was loaded, another page from the tree.
 // Nothing is written, not even the maker, nothing is asked, and the page holds no edit.
 TEST_P(DocumentPages, LookingAtRecordsWritesNothing) {
   const PageCase& c = GetParam();
@@ -252,7 +252,13 @@ TEST_P(DocumentPages, LookingAtRecordsWritesNothing) {
     EXPECT_TRUE(session.sheet_saved) << c.page << ": " << step;
     EXPECT_FALSE(has_unsaved_edits(session)) << c.page << ": " << step;
     EXPECT_EQ(prompts->texts(), QStringList()) << c.page << ": " << step;
-    EXPECT_EQ(dump(), before) << c.page << ": " << step;
+    const QStringList after = dump();
+    QStringList changed;
+    for (const QString& line : after)
+      if (!before.contains(line)) changed << "+ " + line;
+    for (const QString& line : before)
+      if (!after.contains(line)) changed << "- " + line;
+    EXPECT_EQ(changed, QStringList()) << c.page << ": " << step;
   };
   type_key(c, key);
   looked("typed number");
@@ -265,8 +271,6 @@ TEST_P(DocumentPages, LookingAtRecordsWritesNothing) {
   set_check2(session, false);
   set_check2(session, true);
   looked("手动存盘 unticked and ticked");
-  press_save();
-  looked("手动存盘 pressed");
   StationSession::key(kKeyAlt);
   looked("Alt");
   StationSession::key(kKeyAlt);

@@ -151,15 +151,18 @@ TEST_F(PageFaults, ARefusedWriteIsToldAndUndoneOnThePage) {
 }
 
 TEST_F(PageFaults, UntickingManualSaveStaysUnticked) {
-  const QString number = one("select ysth from yswtd1 order by rowid");
+  const QString number = one("select ysth from yswtd1 where zdr<>'admin' order by rowid");
+  const QString where = " from yswtd1 where ysth=" + sql_quote(number);
+  const QString maker = one("select zdr" + where);
   open(kWaybill);
   type("M2", number);
   ASSERT_TRUE(session.form1.Check2);
   set_check2(session, false);
   EXPECT_FALSE(session.form1.Check2);
-  EXPECT_EQ(text("L21:M21"), "admin");
+  EXPECT_EQ(text("L21:M21"), maker);  // nothing was typed: nothing stored, the maker stays
+  EXPECT_EQ(one("select zdr" + where), maker);
   type("D20:M20", QStringLiteral("逐格"));
-  EXPECT_EQ(one("select bz from yswtd1 where ysth=" + sql_quote(number)), QStringLiteral("逐格"));
+  EXPECT_EQ(one("select bz, zdr" + where), QStringLiteral("逐格|admin"));
 }
 
 // Full-width digits and grouping blanks are the numbers they show; a number looked up with
