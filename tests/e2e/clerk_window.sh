@@ -10,7 +10,6 @@ set -euo pipefail
 bin=$1
 shots=${2:-}
 source "$(dirname "$0")/window_driver.sh"
-"$bin/vemo-cli" init "$station" --demo 10 --seed 3 >/dev/null
 
 # A dispatch ticket and the pick-up voucher of one waybill that nobody has confirmed, and the
 # database as it was before the clerk started.

@@ -12,7 +12,6 @@ set -euo pipefail
 bin=$1
 shots=${2:-}
 source "$(dirname "$0")/window_driver.sh"
-"$bin/vemo-cli" init "$station" --demo 10 --seed 3 >/dev/null
 
 # A waybill nobody has confirmed, made at another station by another clerk; every waybill's
 # maker is someone else than the clerk who looks.

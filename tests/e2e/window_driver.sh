@@ -1,5 +1,6 @@
-# Sourced by the end-to-end window scripts: a virtual display, a demo station, and the clerk's
-# hands (keys, typing, clicks, message boxes answered by their titles) on a real vemo window.
+# Sourced by the end-to-end window scripts: a virtual display, a demo station (10 waybills of
+# seed 3), and the clerk's hands (keys, typing, clicks, message boxes answered by their
+# titles) on a real vemo window.
 # The sourcing script sets bin (the folder of vemo and vemo-cli) and shots (a folder for
 # screenshots, or empty) before it sources this file.
 if [ -z "${VEMO_E2E_INNER:-}" ]; then
@@ -14,6 +15,7 @@ trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 station=$work/station
 db=$station/澜川.mdb
 q() { sqlite3 "$db" "$1"; }
+"$bin/vemo-cli" init "$station" --demo 10 --seed 3 >/dev/null
 
 fail() {
   echo "FAIL: $*" >&2
