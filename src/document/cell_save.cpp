@@ -3,6 +3,7 @@
 
 #include "data/connections.h"
 #include "document/field_input.h"
+#include "document/page_records.h"
 #include "document/record_key.h"
 #include "document/record_writes.h"
 #include "document/save_scope.h"
@@ -63,10 +64,7 @@ bool may_create(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   // Every path that can create a ticket keeps to the limit, the computed cells included.
   if (sheet.name() == kFreightTicketPage &&
       ticket_limit_reached(session, conn, key.values.value(0), key.values.value(1))) {
-    if (kind == SaveKind::Edited) {
-      session.prompts->tell(kTwoTicketsOnly);
-      session.save_outcome.told = true;
-    }
+    if (kind == SaveKind::Edited) tell_two_tickets_only(session);
     return false;
   }
   return true;
@@ -102,8 +100,27 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
                 SaveKind kind) {
   // Cell saves outside a committed edit (a picked list entry, today's date) report too.
   const SaveScope scope(session, sheet);
+  const SharedCellMap shared = shared_cell_map(session, conn, sheet.name());
+  const std::vector<MapRow>& map = *shared;
+  if (!page_stores_records(map)) {
+    // Its key is no record's key: a customer's name must never become a waybill number.
+    log_skip(kWhere, sheet.name(), QStringLiteral("the page only looks records up"));
+    if (kind == SaveKind::Edited && !session.save_outcome.told) {
+      session.prompts->tell(lookup_page_message(sheet.name()));
+      session.save_outcome.told = true;
+    }
+    return;
+  }
+  const MapRow* row = cell.valid()
+                          ? match_map_row(map, cell.area().first(),
+                                          kind == SaveKind::Edited ? MatchRule::SingleOrBlock
+                                                                   : MatchRule::BlockOrFirstCell)
+                          : nullptr;
   if (session.form1.Check2) {
-    session.sheet_saved = false;
+    // Typing the number of a stored document loads it: the page shows what is stored and
+    // holds no edit. A new number is the start of a document the save is still to make.
+    session.sheet_saved = kind == SaveKind::Edited && row != nullptr && is_key_cell(*row) &&
+                          page_record_stored(session, conn, sheet);
     return;
   }
   session.sheet_saved = true;
@@ -111,11 +128,6 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
     log_skip(kWhere, key, QStringLiteral("bad address"));
     return;
   }
-  const SharedCellMap shared = shared_cell_map(session, conn, sheet.name());
-  const std::vector<MapRow>& map = *shared;
-  const MapRow* row = match_map_row(
-      map, cell.area().first(),
-      kind == SaveKind::Edited ? MatchRule::SingleOrBlock : MatchRule::BlockOrFirstCell);
   if (!may_write_in_action(session, conn, key)) {
     // Typing a number into a key cell only looks the document up; anything else was an edit
     // that is not stored, which the clerk is told once the action ends.

@@ -4,9 +4,11 @@
 #include "data/connections.h"
 #include "document/cell_commit.h"
 #include "document/field_input.h"
+#include "document/page_records.h"
 #include "document/record_writes.h"
 #include "document/save_scope.h"
 #include "document/ticket_limit.h"
+#include "document/unsaved_edits.h"
 #include "pages/catalog.h"
 #include "pages/cell_map.h"
 #include "pages/references.h"
@@ -108,18 +110,24 @@ class GroupWriter {
     put(column, value);
   }
 
-  // The member's value for the column, the maker's name going into the cell as well. That
-  // write is the save's own, not an edit, so it raises no change.
   QVariant member_value(const MapRow& member, const Range& cell) {
-    const QString column = member.column();
-    if (is_maker_column(column)) {
+    return field_input(cell.value(),
+                       is_present_key(member.column()) ? KeyTrim::Trim : KeyTrim::Keep);
+  }
+
+  // The maker is the clerk who changed the record: a record saved as it stands keeps its
+  // maker. The name goes into the cell as well; that write is the save's own, not an edit, so
+  // it raises no change.
+  void stamp_maker(const std::vector<const MapRow*>& members, const std::vector<Range>& cells) {
+    if (!writes_->changes_values()) return;
+    for (size_t m = 0; m < members.size(); ++m) {
+      if (!is_maker_column(members[m]->column()) || !cells[m].valid()) continue;
+      put(members[m]->column(), session_.user_name);
       const bool events = sheet_.enable_events();
       sheet_.set_enable_events(false);
-      cell.set_value(QStringLiteral("'") + session_.user_name);
+      cells[m].set_value(QStringLiteral("'") + session_.user_name);
       sheet_.set_enable_events(events);
-      return session_.user_name;
     }
-    return field_input(cell.value(), is_present_key(column) ? KeyTrim::Trim : KeyTrim::Keep);
   }
 
   void finish_record() {
@@ -143,15 +151,19 @@ class GroupWriter {
   void write_record(const std::vector<const MapRow*>& members) {
     rs_->SetFilter(filter_);
     start_record();
+    std::vector<Range> cells;
     for (const MapRow* member : members) {
       const Range cell = sheet_.range(reference_address(member->exceldz));
+      cells.push_back(cell);
       if (!cell.valid()) {
         log_skip(kWhere, member->exceldz, QStringLiteral("bad address"));
         continue;
       }
-      put_cell(member->column(), member_value(*member, cell), cell);
+      if (!is_maker_column(member->column()))
+        put_cell(member->column(), member_value(*member, cell), cell);
     }
     finish_record();
+    stamp_maker(members, cells);
     update();
   }
 
@@ -220,10 +232,12 @@ class GroupWriter {
       }
       locate_line(n, by_line_number);
       for (size_t m = 0; m < members.size(); ++m) {
-        if (members[m]->first_cell()) put_cell(members[m]->column(), values[m], cells[m]);
+        if (members[m]->first_cell() && !is_maker_column(members[m]->column()))
+          put_cell(members[m]->column(), values[m], cells[m]);
       }
       finish_record();
       if (by_line_number) put(QStringLiteral("fh_wz"), n);
+      stamp_maker(members, cells);
       update();
     }
   }
@@ -295,12 +309,18 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
     const QString value = sheet.range(reference_address(row.exceldz)).text().trimmed();
     if (value.isEmpty()) {
       log_debug(kWhere, QStringLiteral("empty key cell ") + row.exceldz);
+      // Nothing is stored, and the clerk is told why; edits typed stay pending.
+      session.sheet_saved = !had_edits;
+      if (page_stores_records(map) && !session.save_outcome.told) {
+        session.prompts->tell(empty_key_message(row.column()), kSaveTitle, PromptIcon::Exclamation);
+        session.save_outcome.told = true;
+      }
       return;
     }
     keys.push_back({row.column(), value});
   }
   if (would_add_third_ticket(session, conn, sheet, keys)) {
-    session.prompts->tell(kTwoTicketsOnly);
+    tell_two_tickets_only(session);
     return;
   }
 
@@ -320,7 +340,9 @@ void set_check2(Session& session, bool ticked) {
   if (session.form1.Check2 == ticked) return;
   session.form1.Check2 = ticked;
   session.form1.CommandButton1.visible = ticked;
-  save_page(session, session.main_conn, session.Spreadsheet1);
+  // A page without edits is stored as it is already: saving it again would only rewrite what
+  // was loaded (and ask for a permission that nothing needs).
+  if (!session.sheet_saved) save_page(session, session.main_conn, session.Spreadsheet1);
 }
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 #include "document/record_browse.h"
 
 #include "data/connections.h"
+#include "document/unsaved_edits.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
@@ -176,6 +177,8 @@ int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step)
 }
 
 void on_browse_button(Session& session, BrowseStep step) {
+  // The record shown goes away as when another page is opened.
+  if (!settle_unsaved_edits_before_open(session)) return;
   session.Spreadsheet1.set_enable_events(true);
   browse_record(session, session.main_conn, session.Spreadsheet1, step);
 }

@@ -9,7 +9,7 @@
 namespace vemo {
 
 RecordWrites::RecordWrites(Recordset& rs, bool adding, bool local)
-    : rs_(rs), certain_(local && !adding && rs.Source() != nullptr) {}
+    : rs_(rs), adding_(adding), certain_(local && !adding && rs.Source() != nullptr) {}
 
 bool RecordWrites::set(const QString& column, const QVariant& value) {
   const int index = rs_.FieldIndex(column);
@@ -26,12 +26,20 @@ bool RecordWrites::set(const QString& column, const QVariant& value) {
   return true;
 }
 
+bool RecordWrites::changes(const Write& write) const {
+  const RecordSource* source = rs_.Source();
+  if (source == nullptr) return value_text(write.stored) != value_text(write.value);
+  return !writes_same_value(source->fields()[write.index].type, write.stored, write.value);
+}
+
 bool RecordWrites::changes_record() const {
   if (!certain_) return true;
-  const std::vector<FieldInfo>& fields = rs_.Source()->fields();
-  return std::any_of(writes_.begin(), writes_.end(), [&fields](const Write& w) {
-    return !writes_same_value(fields[w.index].type, w.stored, w.value);
-  });
+  return std::any_of(writes_.begin(), writes_.end(), [this](const Write& w) { return changes(w); });
+}
+
+bool RecordWrites::changes_values() const {
+  return adding_ ||
+         std::any_of(writes_.begin(), writes_.end(), [this](const Write& w) { return changes(w); });
 }
 
 }  // namespace vemo

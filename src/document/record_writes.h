@@ -22,6 +22,9 @@ class RecordWrites {
   bool set(const QString& column, const QVariant& value);
   // False only when every write is certain to leave the stored record as it is.
   bool changes_record() const;
+  // Whether the values written differ from those the record held when it was read (a new
+  // record always does), whatever the data server may hold by now: a change the clerk made.
+  bool changes_values() const;
 
  private:
   struct Write {
@@ -29,7 +32,10 @@ class RecordWrites {
     QVariant stored;
     QVariant value;
   };
+  bool changes(const Write& write) const;
+
   Recordset& rs_;
+  bool adding_;
   bool certain_;  // false: the record is written whatever the values
   std::vector<Write> writes_;
 };

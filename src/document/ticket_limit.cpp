@@ -26,4 +26,10 @@ bool ticket_limit_reached(Session& session, DbConn& conn, const QString& ysth,
   return false;
 }
 
+void tell_two_tickets_only(Session& session) {
+  if (session.save_outcome.told) return;
+  session.prompts->tell(kTwoTicketsOnly);
+  session.save_outcome.told = true;
+}
+
 }  // namespace vemo

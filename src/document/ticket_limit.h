@@ -14,4 +14,8 @@ inline const QString kTicketMasterTable = QStringLiteral("yshp1");
 // so storing anything under it would create a third. Every path that can create a ticket asks.
 bool ticket_limit_reached(Session& session, DbConn& conn, const QString& ysth, const QString& hpbh);
 
+// Tells the limit once per clerk's action, however many of its saves run into it (the typed
+// number and the date that follows it on the ticket).
+void tell_two_tickets_only(Session& session);
+
 }  // namespace vemo

@@ -276,8 +276,10 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
       if (statement.table_name == QLatin1String("yswtd1")) {
         // No rows because the server did not answer is no missing waybill.
         if (!server_answers(session, sheet)) return 0;
+        // It tells that no record holds the number (the question of creating one, if any,
+        // follows from the save): a notice, not an error, and nothing to answer but 确定.
         session.prompts->tell(parameters.contains('*') ? kNothingFound : kWaybillNotFound,
-                              kWaybillTitle, PromptIcon::Critical);
+                              kWaybillTitle, PromptIcon::Information);
         return 0;
       }
       continue;

@@ -3,6 +3,7 @@
 
 #include "document/cell_commit.h"
 #include "document/cell_save.h"
+#include "document/page_records.h"
 #include "document/page_save.h"
 #include "document/save_scope.h"
 #include "pages/catalog.h"
@@ -36,11 +37,12 @@ bool starts_at_one_of(const Range& range, const QStringList& cells) {
          is_one_of(cell_address_text(range.area().first()), cells);
 }
 
-// The date cell gets today's date when the number is entered and the date is still empty.
-// Manual save is off while it is stored. The write itself raises no change: handled as an
-// edit, it would run the page rules again and overwrite the loaded station.
-void fill_today(Session& session, Sheet& sheet, const QString& date_cell) {
-  if (!sheet.range(date_cell).text().trimmed().isEmpty()) return;
+// The date cell gets today's date when the number of a new document is entered and the
+// date is still empty; a stored document is only looked at, even one without a date. Manual
+// save is off while it is stored. The write itself raises no change: handled as an edit, it
+// would run the page rules again and overwrite the loaded station.
+void fill_today(Session& session, Sheet& sheet, const QString& date_cell, bool new_document) {
+  if (!new_document || !sheet.range(date_cell).text().trimmed().isEmpty()) return;
   // A number cleared or declined leaves no document to date.
   const QString key = read_page_ysth(session, session.main_conn, sheet);
   for (const QString& part : key.split('*')) {
@@ -108,10 +110,16 @@ bool holds_formula(const Range& range) {
 }
 
 void fill_departure_station(Session& session, Sheet& sheet) {
+  const QString cell = QStringLiteral("C5:D5");
+  // Another station's waybill keeps its own departure station, and so does one the clerk
+  // typed; the clerk's save mode stays as it is.
+  if (!sheet.range(cell).text().trimmed().isEmpty()) return;
+  const QString key = read_page_ysth(session, session.main_conn, sheet);
+  if (key.trimmed().isEmpty()) return;
   const bool events = sheet.enable_events();
   sheet.set_enable_events(false);
-  sheet.range(QStringLiteral("c5:d5")).set_value(session.start_station);
-  set_check2(session, true);
+  sheet.range(cell).set_value(session.start_station);
+  save_cell(session, session.main_conn, sheet, cell, key);
   sheet.set_enable_events(events);
 }
 
@@ -142,19 +150,24 @@ void on_content_changed(Session& session, const Range& range) {
   // is told once, at its end.
   const SaveScope save_scope(session, sheet);
 
+  const QString document = sheet.name();
+  const bool dated_number = (document == kWaybillDocument && address == QStringLiteral("M2")) ||
+                            (document == kTicketDocument && starts_at_one_of(range, {"T2", "U2"}));
+  // Whether the number was a stored document's is known only before the commit may create it.
+  const bool new_document = dated_number && !page_record_stored(session, session.main_conn, sheet);
+
   session.pump();
   commit_cell_edit(session, range);
   session.pump();
 
   run_party_lookup_for(session, sheet, LookupTrigger::Typed);
 
-  const QString document = sheet.name();
   if (document == kWaybillDocument) {
     if (!is_one_of(address, {"M2", "C5:D5"})) fill_departure_station(session, sheet);
-    if (address == QStringLiteral("M2")) fill_today(session, sheet, QStringLiteral("C4:D4"));
+    if (dated_number) fill_today(session, sheet, QStringLiteral("C4:D4"), new_document);
   }
   if (document == kTicketDocument) {
-    if (starts_at_one_of(range, {"T2", "U2"})) fill_today(session, sheet, QStringLiteral("J4:L4"));
+    if (dated_number) fill_today(session, sheet, QStringLiteral("J4:L4"), new_document);
     if (starts_at_one_of(range, {"M19", "P19", "S19"})) check_ticket_total(session, sheet, range);
   }
 

@@ -6,6 +6,7 @@
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/recalc.h"
+#include "document/unsaved_edits.h"
 #include "pages/catalog.h"
 #include "pages/cell_map.h"
 #include "platform/sheet/sheet.h"
@@ -58,6 +59,8 @@ void delete_cells(Session& session, const Range& range) {
 // events on, so that it is never deaf to the next edit.
 void jump_to(Session& session, const QString& document, const QString& number, bool manual_save) {
   Sheet& sheet = session.Spreadsheet1;
+  // Another page, as from the tree: typed edits are the clerk's to store or drop.
+  if (!settle_unsaved_edits_before_open(session)) return;
   if (!open_document(session, document)) {
     log_skip(kWhere, document, QStringLiteral("the document could not be opened"));
   } else {

@@ -27,7 +27,8 @@ void on_focus_lost(Session& session);
 // True when the range's first cell holds a formula (not merely a text with "=").
 bool holds_formula(const Range& range);
 
-// The waybill rule after a change: the departure station into C5:D5, manual save on.
+// The waybill rule after a change: the departure station into an empty C5:D5, stored as the
+// save mode stores cells.
 void fill_departure_station(Session& session, Sheet& sheet);
 
 }  // namespace vemo

@@ -60,6 +60,9 @@ void lookup_party(Session& session, Sheet& sheet, Party party, LookupTrigger tri
     }
     if (complete) break;
   }
+  // The details filled in are the clerk's edit, for the save the box's tick makes (or the
+  // save button) to store.
+  session.sheet_saved = false;
   set_check2(session, true);
   sheet.set_enable_events(true);
 }

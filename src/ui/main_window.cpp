@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -311,11 +312,29 @@ void MainWindow::sync_from_model() {
     button->setEnabled(bottom_button_enabled(form, n) && (item.isEmpty() || has_command(item)));
   }
   TreeView1_->setVisible(form.tree_visible);
+  show_page_in_tree();
   Command5_->setVisible(form.Command5_visible);
   Picture1_->setVisible(form.Picture1.visible);
   apply_geometry();
   refresh_status_bar(*this, session_);
   syncing_ = false;
+}
+
+// The tree highlights the page on screen, however it was opened (the Alt jump, a menu).
+void MainWindow::show_page_in_tree() {
+  const QString page = session_.Spreadsheet1.name();
+  QTreeWidgetItem* shown = nullptr;
+  for (int i = 0; i < TreeView1_->topLevelItemCount() && shown == nullptr; ++i) {
+    if (TreeView1_->topLevelItem(i)->text(0) == page) shown = TreeView1_->topLevelItem(i);
+  }
+  if (TreeView1_->currentItem() == shown && (shown == nullptr || shown->isSelected())) return;
+  const QSignalBlocker quiet(TreeView1_);
+  if (shown == nullptr) {
+    TreeView1_->clearSelection();
+    TreeView1_->setCurrentItem(nullptr);
+  } else {
+    TreeView1_->setCurrentItem(shown);
+  }
 }
 
 void MainWindow::apply_geometry() {

@@ -89,6 +89,7 @@ class MainWindow : public QMainWindow {
   void print_from(PrintKind kind, PrintSource source);
   void save_page_as_xlsx();
   void sync_list(QListWidget* widget, const ListBoxModel& model);
+  void show_page_in_tree();
   void apply_geometry();
   QWidget* canvas() const { return centralWidget(); }
 

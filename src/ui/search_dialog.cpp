@@ -2,6 +2,7 @@
 #include "ui/search_dialog.h"
 
 #include "document/open_document.h"
+#include "document/unsaved_edits.h"
 #include "pages/catalog.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/dates.h"
@@ -48,6 +49,7 @@ bool read_date(QLineEdit* edit, std::optional<QDate>* date) {
 
 void open_found_waybill(Session& session, const QString& number) {
   Sheet& sheet = session.Spreadsheet1;
+  if (!settle_unsaved_edits_before_open(session)) return;
   if (!open_document(session, kWaybillDocument)) return;
   const auto catalog = read_catalog_row(session, session.main_conn, kWaybillDocument);
   const QString key_cell = catalog ? catalog->ysthdz.section('*', 0, 0) : QString();

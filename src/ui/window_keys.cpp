@@ -1,6 +1,7 @@
 // Menu mnemonics, shortcuts, 查找 and the status bar of the main window.
 #include "ui/window_keys.h"
 
+#include "document/page_records.h"
 #include "pages/catalog.h"
 #include "platform/sheet/sheet.h"
 #include "sheet/undo_edit.h"
@@ -55,7 +56,12 @@ QString status_text(Session& session) {
                           ? QString()
                           : read_page_ysth(session, session.main_conn, sheet).trimmed();
   parts << QStringLiteral("编号: ") + (key.isEmpty() ? QStringLiteral("—") : key);
-  parts << (session.sheet_saved ? QStringLiteral("已存盘") : QStringLiteral("有未存盘的修改"));
+  // A document without its number has nothing stored, whatever the last save did.
+  if (key.isEmpty() && !sheet.name().isEmpty() &&
+      page_stores_records(session, session.main_conn, sheet.name()))
+    parts << QStringLiteral("无编号，未存盘");
+  else
+    parts << (session.sheet_saved ? QStringLiteral("已存盘") : QStringLiteral("有未存盘的修改"));
   return parts.join(QStringLiteral("　　"));
 }
 

@@ -1,5 +1,6 @@
 // Whole-page save: groups by table, lines by line number, the maker, the manual-save box.
 #include "document/page_save.h"
+#include "document/page_records.h"
 
 #include "support/document_fixture.h"
 
@@ -31,12 +32,31 @@ TEST_F(PageSave, CreatesTheMasterRecordWithEveryMappedCell) {
   EXPECT_TRUE(prompts->shown().empty());
 }
 
-TEST_F(PageSave, EmptyKeyCellWritesNothing) {
+// The maker is the clerk who changed the record: saved as it was loaded, it keeps its maker.
+TEST_F(PageSave, TheMakerIsStampedOnlyOnAChangedRecord) {
+  main_db({"insert into yswtd1 (ysth, fhr, zdr) values ('1001', '某公司', '李四')"});
+  put("M2", "1001");
   put("B3", "某公司");
+  put("E2", "李四");
+  session.sheet_saved = false;
   save();
-  EXPECT_TRUE(session.sheet_saved);
+  EXPECT_EQ(rows("select fhr, zdr from yswtd1"), QStringList{"某公司|李四"});
+  EXPECT_EQ(text("E2"), "李四");
+  put("B3", "新公司");
+  save();
+  EXPECT_EQ(rows("select fhr, zdr from yswtd1"), QStringList{"新公司|张三"});
+  EXPECT_EQ(text("E2"), "张三");
+}
+
+// Nothing is written without the number, and the clerk is told so and why; what was typed
+// stays pending.
+TEST_F(PageSave, EmptyKeyCellWritesNothingAndSaysWhy) {
+  put("B3", "某公司");
+  session.sheet_saved = false;
+  save();
+  EXPECT_FALSE(session.sheet_saved);
   EXPECT_TRUE(rows("select * from yswtd1").isEmpty());
-  EXPECT_TRUE(prompts->shown().empty());
+  EXPECT_EQ(prompts->texts(), QStringList{empty_key_message(QStringLiteral("ysth"))});
 }
 
 TEST_F(PageSave, LinesGoToTheRecordsOfTheirLineNumbers) {
@@ -80,12 +100,18 @@ TEST_F(PageSave, ReadOnlyUserWritesNothing) {
   EXPECT_TRUE(rows("select * from yswtd1").isEmpty());
 }
 
-TEST_F(PageSave, TheBoxShowsTheButtonAndSavesOnEveryChange) {
+// The box shows or hides the button, and stores what was typed when it changes; a page as it
+// was loaded has nothing to store.
+TEST_F(PageSave, TheBoxShowsTheButtonAndSavesEditsOnEveryChange) {
+  main_db({"insert into yswtd1 (ysth, fhr, zdr) values ('1001', '原公司', '李四')"});
   put("M2", "1001");
+  put("B3", "原公司");
+  session.sheet_saved = true;
   set_check2(session, false);
   EXPECT_FALSE(session.form1.CommandButton1.visible);
-  EXPECT_EQ(rows("select ysth from yswtd1"), QStringList{"1001"});
+  EXPECT_EQ(rows("select fhr, zdr from yswtd1"), QStringList{"原公司|李四"});
   put("B3", "某公司");
+  session.sheet_saved = false;
   set_check2(session, true);
   EXPECT_TRUE(session.form1.CommandButton1.visible);
   EXPECT_EQ(rows("select fhr from yswtd1"), QStringList{"某公司"});

@@ -13,19 +13,14 @@ bin=$1
 shots=${2:-}
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
-run_in_virtual_display "$0" "$@"
-work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
-station=$work/station
-"$bin/vemo-cli" init "$station" --demo 10 --seed 3 >/dev/null
 page=汽车运输凭证（接货单）
 
 # A waybill nobody has confirmed, with a pick-up voucher whose freight is stored.
-"$bin/vemo-cli" mode "$station" dev --password kelp591 >/dev/null
-waybill=$(sqlite3 "$station/澜川.mdb" "select ysth from qcyspz1_jhd where qyf > 0 and ysth not in
+plain
+waybill=$(q "select ysth from qcyspz1_jhd where qyf > 0 and ysth not in
   (select ysth from qr_table where queren='已确认') order by ysth limit 1")
 [ -n "$waybill" ] || fail "the demo station has no pick-up voucher to edit"
-"$bin/vemo-cli" mode "$station" normal >/dev/null
+scrambled
 
 # What the database holds for the voucher, read by another program while the window is open:
 # the page filled from the database, cells D9 (汽运费), F9 (its capital amount) and B10 (remark).
@@ -48,13 +43,7 @@ expect_stored() {
 original=$(stored)
 old_freight=${original%%|*}
 
-start_as_zhang_li "$bin" "$station"
-main=$(wait_window 'INTERNET')
-sleep 0.5
-height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
-# 手动存盘: the box at the bottom left and the button beside it (above the 22 px status bar).
-toggle_manual() { click 15 $((height - 71 - 22)); }
-save() { click 742 $((height - 68 - 22)); }
+start_vemo 1 zl2026
 freight() { click "$freight_x" "$freight_y"; }
 
 # The pick-up voucher, the third node of the tree; its number I2:J2 loads it.
@@ -68,7 +57,7 @@ expect_stored "$original" "opening the voucher"
 # Cell by cell (opening ticked 手动存盘).
 freight_x=515
 freight_y=250
-toggle_manual
+manual_save_box
 freight
 type_text 123.4
 keys Return
@@ -102,7 +91,7 @@ keys ctrl+z
 expect_stored "$original" "Ctrl+Z after Delete"
 
 # Manual mode: neither key changes the database; the save stores the earlier values.
-toggle_manual
+manual_save_box
 freight
 type_text 555
 keys Return
@@ -111,8 +100,8 @@ expect_stored "$original" "freight typed in manual mode"
 keys ctrl+z
 shot manual_undo
 expect_stored "$original" "Ctrl+Z in manual mode"
-save
+manual_save_button
 expect_stored "$original" "手动存盘 after the undo"
 
-quit_without_backup
+quit_vemo
 echo "ok: Ctrl+Z on the voucher of $waybill stored the freight $old_freight again cell by cell and changed nothing in manual mode"

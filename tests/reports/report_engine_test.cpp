@@ -73,7 +73,9 @@ TEST_F(ReportEngine, MissingWaybillShowsTheMessageAndEndsTheRun) {
   ASSERT_EQ(prompts->shown().size(), 1u);
   EXPECT_EQ(prompts->shown()[0].text, kWaybillNotFound);
   EXPECT_EQ(prompts->shown()[0].title, kWaybillTitle);
-  EXPECT_EQ(prompts->shown()[0].icon, PromptIcon::Critical);
+  // A notice that the number is free, answered with 确定: no error, and no question either.
+  EXPECT_EQ(prompts->shown()[0].icon, PromptIcon::Information);
+  EXPECT_EQ(prompts->shown()[0].buttons, PromptButtons::Ok);
   EXPECT_EQ(text("B5"), "");  // the later statement never ran
   EXPECT_EQ(text("A4"), "");  // no totals either
 

@@ -46,19 +46,30 @@ TEST_F(ChangeHandling, DisarmedGuardOnlyHidesTheLists) {
 TEST_F(ChangeHandling, WaybillStationAndDateRules) {
   EXPECT_EQ(text("C4:D4"), "2024-03-01");  // a date already there stays
   EXPECT_EQ(text("C5:D5"), "大理");        // the number itself does not rewrite the station
+  // Another station's waybill keeps its station, stored or typed, and the save mode stays.
+  type("D7:H7", "大理路1号");
+  EXPECT_EQ(text("C5:D5"), "大理");
   type("C5:D5", "丽江");
+  type("D7:H7", "丽江路1号");
   EXPECT_EQ(text("C5:D5"), "丽江");
-  type("D6:H6", "乙公司");
-  EXPECT_EQ(text("C5:D5"), "昆明");
-  EXPECT_TRUE(session.form1.Check2);
+  EXPECT_FALSE(session.form1.Check2);
+  EXPECT_EQ(rows("select fz, fhdwdz from yswtd1 where ysth='1001'"), QStringList{"丽江|丽江路1号"});
 
-  // A new number with the date emptied gets today's date, stored at once.
-  session.form1.Check2 = false;
-  put("C4:D4", "");
+  // A stored waybill without a date is only looked at: nothing is dated or written.
+  main_db({"update yswtd1 set rq=null where ysth='1001'"});
+  type("M2", "1001");
+  EXPECT_EQ(text("C4:D4"), "");
+  EXPECT_EQ(rows("select rq from yswtd1 where ysth='1001'"), QStringList{""});
+
+  // A new number gets today's date, and its first edit this station; both stored at once.
   prompts->push(PromptAnswer::Yes);
   type("M2", "1002");
   EXPECT_EQ(text("C4:D4"), today_text());
-  EXPECT_EQ(rows("select rq from yswtd1 where ysth='1002'"), QStringList{today_text()});
+  type("D7:H7", "昆明路2号");
+  EXPECT_EQ(text("C5:D5"), "昆明");
+  EXPECT_FALSE(session.form1.Check2);
+  EXPECT_EQ(rows("select rq, fz from yswtd1 where ysth='1002'"),
+            QStringList{today_text() + "|昆明"});
 }
 
 TEST_F(ChangeHandling, TicketTotalIsComparedToTheFen) {

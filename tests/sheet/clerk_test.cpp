@@ -29,7 +29,7 @@ TEST_F(Clerk, EntersAWaybillAndItsFreightTicket) {
   EXPECT_EQ(text("D7:H7"), "昆明北路1号");
   EXPECT_EQ(text("K6:M6"), "08715550001");
   EXPECT_TRUE(sheet().range("K6:M6").value().is_text());
-  EXPECT_TRUE(session.form1.Check2);  // the look-up and the station rule tick manual save
+  EXPECT_TRUE(session.form1.Check2);  // the look-up ticks manual save
 
   type("B12", "规格=10kg");
   type("C12", "3");

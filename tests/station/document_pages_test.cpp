@@ -4,9 +4,12 @@
 // the station.
 #include "clerk_driver.h"
 #include "document/cell_save.h"
+#include "document/page_records.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
+#include "document/unsaved_edits.h"
 #include "platform/db/sql_text.h"
+#include "platform/sheet/sheet_events.h"
 
 namespace vemo {
 namespace {
@@ -90,6 +93,9 @@ class PageClerk : public test::OwnStationClerk {
     }
     return one(sql + " order by rowid");
   }
+  // Every table of the main file, every value.
+  QStringList dump() { return test::database_dump(*session.main_conn.local); }
+
   int empty_keys(const PageCase& c) {
     QString sql =
         QString("select count(*) from ") + c.master + " where trim(ysth)='' or ysth is null";
@@ -230,22 +236,134 @@ TEST_P(DocumentPages, ClearingTheNumberCreatesNothing) {
   }
 }
 
+// Looking is no edit: a record opened by its number, 上一个, 下一个, 查询编号, the Alt jump,
+// the manual-save box unticked and ticked on what was loaded, another page from the tree.
+// Nothing is written, not even the maker, nothing is asked, and the page holds no edit.
+TEST_P(DocumentPages, LookingAtRecordsWritesNothing) {
+  const PageCase& c = GetParam();
+  const QString key = existing_key(c);
+  ASSERT_FALSE(key.isEmpty());
+  // The records were made by someone else than the clerk who looks at them.
+  main_db({QString("update ") + c.master + " set zdr='原制单人'"});
+  const QStringList before = dump();
+  open(c.page);
+  prompts->clear_shown();
+  auto looked = [&](const char* step) {
+    EXPECT_TRUE(session.sheet_saved) << c.page << ": " << step;
+    EXPECT_FALSE(has_unsaved_edits(session)) << c.page << ": " << step;
+    EXPECT_EQ(prompts->texts(), QStringList()) << c.page << ": " << step;
+    const QStringList after = dump();
+    QStringList changed;
+    for (const QString& line : after)
+      if (!before.contains(line)) changed << "+ " + line;
+    for (const QString& line : before)
+      if (!after.contains(line)) changed << "- " + line;
+    EXPECT_EQ(changed, QStringList()) << c.page << ": " << step;
+  };
+  type_key(c, key);
+  looked("typed number");
+  on_browse_button(session, BrowseStep::Next);
+  looked("下一个");
+  on_browse_button(session, BrowseStep::Previous);
+  looked("上一个");
+  on_browse_button(session, BrowseStep::Current);
+  looked("查询编号");
+  set_check2(session, false);
+  set_check2(session, true);
+  looked("手动存盘 unticked and ticked");
+  StationSession::key(kKeyAlt);
+  looked("Alt");
+  StationSession::key(kKeyAlt);
+  looked("Alt back");
+  open_tree_node(session, {QString(), QStringLiteral("澜川物流货物运输日报表")});
+  EXPECT_EQ(sheet().name(), QStringLiteral("澜川物流货物运输日报表"));
+  looked("another page");
+}
+
+// With the number missing a save stores nothing, and says so and why.
+TEST_P(DocumentPages, ASaveWithoutTheNumberSaysNothingWasStored) {
+  const PageCase& c = GetParam();
+  const QStringList before = dump();
+  open(c.page);
+  if (*c.ticket_cell) type(c.number_cell, existing_key(c).section('*', 0, 0));
+  type(c.remark_cell, QStringLiteral("没有编号的备注"));
+  prompts->clear_shown();
+  press_save();
+  EXPECT_EQ(prompts->texts(), QStringList{empty_key_message(*c.ticket_cell ? "hpbh" : "ysth")});
+  EXPECT_EQ(dump(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, DocumentPages, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<PageCase>& param) {
                            return std::string(param.param.master);
                          });
 
-// The customer register only looks records up.
+// The customer register only looks records up: an address typed there, in either save mode
+// and with every question answered Yes, makes no waybill of the customer's name; the clerk is
+// told that the register stores nothing.
 TEST_F(PageClerk, CustomerRegisterWritesNothing) {
   const QString customer = one("select fhdwmc from yswtd1 order by rowid");
-  const QStringList waybills = rows("select * from yswtd1 order by rowid");
-  open(QStringLiteral("客户登记表"));
+  const QStringList before = dump();
+  for (const bool manual : {false, true}) {
+    open(QStringLiteral("客户登记表"));
+    set_check2(session, manual);
+    type("C3", customer);
+    EXPECT_EQ(text("C4:E4"), one("select fhdwdz from yswtd1 where fhdwmc=" + sql_quote(customer) +
+                                 " order by tyrq desc, ysth desc"));
+    prompts->clear_shown();
+    for (int i = 0; i < 4; ++i) prompts->push(PromptAnswer::Yes);
+    type("C4:E4", QStringLiteral("新地址 1 号"));
+    press_save();
+    EXPECT_EQ(prompts->texts(), QStringList{lookup_page_message(QStringLiteral("客户登记表"))})
+        << (manual ? "manual" : "cell by cell");
+    EXPECT_FALSE(has_unsaved_edits(session));
+    EXPECT_EQ(dump(), before) << (manual ? "manual" : "cell by cell");
+  }
+}
+
+// Another station's waybill keeps its departure station when it is edited, in either mode,
+// and the clerk's save mode stays as chosen; a new waybill gets this station's.
+TEST_F(PageClerk, EditingAWaybillKeepsItsDepartureStation) {
+  const QString number =
+      one("select ysth from yswtd1 where ysth not in (select ysth from "
+          "qr_table) order by rowid");
+  main_db({"update yswtd1 set fz='重庆' where ysth=" + sql_quote(number)});
+  ASSERT_NE(session.start_station, QStringLiteral("重庆"));
+  for (const bool manual : {false, true}) {
+    open(kWaybillDocument);
+    set_check2(session, manual);
+    type("M2", number);
+    type("D20:M20", manual ? "手动存盘的备注" : "逐格存盘的备注");
+    EXPECT_EQ(session.form1.Check2, manual);
+    if (manual) press_save();
+    EXPECT_EQ(text("C5:D5"), QStringLiteral("重庆"));
+    EXPECT_EQ(rows("select fz, bz from yswtd1 where ysth=" + sql_quote(number)),
+              QStringList{manual ? "重庆|手动存盘的备注" : "重庆|逐格存盘的备注"});
+  }
+  open(kWaybillDocument);
   set_check2(session, false);
-  type("C3", customer);
-  EXPECT_EQ(text("C4:E4"), one("select fhdwdz from yswtd1 where fhdwmc=" + sql_quote(customer) +
-                               " order by tyrq desc, ysth desc"));
-  press_save();
-  EXPECT_EQ(rows("select * from yswtd1 order by rowid"), waybills);
+  for (int i = 0; i < 4; ++i) prompts->push(PromptAnswer::Yes);
+  type("M2", "NEWFZ001");
+  type("D20:M20", QStringLiteral("新运单"));
+  EXPECT_FALSE(session.form1.Check2);
+  EXPECT_EQ(rows("select fz, bz from yswtd1 where ysth='NEWFZ001'"),
+            QStringList{session.start_station + QStringLiteral("|新运单")});
+}
+
+// A confirmed waybill looked at by a writer: unticking the box has nothing to store and
+// refuses nothing.
+TEST_F(PageClerk, UntickingManualSaveOnAnUnchangedConfirmedWaybillSaysNothing) {
+  const QString number = one("select ysth from yswtd1 order by rowid");
+  main_db({"delete from qr_table where ysth=" + sql_quote(number),
+           "insert into qr_table (ysth, queren) values (" + sql_quote(number) + ", '已确认')"});
+  log_in_as(QStringLiteral("张丽"), QStringLiteral("zl2026"));
+  const QStringList before = dump();
+  open(kWaybillDocument);
+  type("M2", number);
+  prompts->clear_shown();
+  set_check2(session, false);
+  EXPECT_EQ(prompts->texts(), QStringList());
+  EXPECT_EQ(dump(), before);
 }
 
 }  // namespace

@@ -39,14 +39,18 @@ TEST_F(PageFaults, AThirdTicketIsNeverCreated) {
   set_check2(session, false);
   for (int i = 0; i < 4; ++i) prompts->push(PromptAnswer::Yes);
   type("G4:H4", full);
+  prompts->clear_shown();
   type("T2", "HP3RD1");
-  EXPECT_TRUE(prompts->texts().contains(kTwoTicketsOnly)) << prompts->texts().join('/');
+  // Told once for one Enter, though the number and the date after it both run into it.
+  EXPECT_EQ(prompts->texts().count(kTwoTicketsOnly), 1) << prompts->texts().join('/');
   EXPECT_EQ(tickets_of(full), "2");
   type("C4:D4", QStringLiteral("发送"));
   EXPECT_EQ(tickets_of(full), "2");
 
   set_check2(session, true);
+  prompts->clear_shown();
   type("T2", "HP3RD2");
+  EXPECT_EQ(prompts->texts().count(kTwoTicketsOnly), 1) << prompts->texts().join('/');
   type("D21:U21", QStringLiteral("第三张"));
   prompts->clear_shown();
   press_save();
@@ -149,15 +153,18 @@ TEST_F(PageFaults, ARefusedWriteIsToldAndUndoneOnThePage) {
 }
 
 TEST_F(PageFaults, UntickingManualSaveStaysUnticked) {
-  const QString number = one("select ysth from yswtd1 order by rowid");
+  const QString number = one("select ysth from yswtd1 where zdr<>'admin' order by rowid");
+  const QString where = " from yswtd1 where ysth=" + sql_quote(number);
+  const QString maker = one("select zdr" + where);
   open(kWaybill);
   type("M2", number);
   ASSERT_TRUE(session.form1.Check2);
   set_check2(session, false);
   EXPECT_FALSE(session.form1.Check2);
-  EXPECT_EQ(text("L21:M21"), "admin");
+  EXPECT_EQ(text("L21:M21"), maker);  // nothing was typed: nothing stored, the maker stays
+  EXPECT_EQ(one("select zdr" + where), maker);
   type("D20:M20", QStringLiteral("逐格"));
-  EXPECT_EQ(one("select bz from yswtd1 where ysth=" + sql_quote(number)), QStringLiteral("逐格"));
+  EXPECT_EQ(one("select bz, zdr" + where), QStringLiteral("逐格|admin"));
 }
 
 // Full-width digits and grouping blanks are the numbers they show; a number looked up with

@@ -6,6 +6,7 @@
 #include "document/document_menu.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
+#include "document/record_browse.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/sheet_events.h"
@@ -136,6 +137,14 @@ TEST_P(UnsavedEdits, NothingIsAskedOnceThePageIsSaved) {
   EXPECT_FALSE(prompts->texts().contains("是否存盘？"));
 }
 
+// Browsing replaces the record on the page: it went unless the clerk cancelled.
+std::function<bool(Session&)> browsing(BrowseStep step) {
+  return [step](Session& s) {
+    on_browse_button(s, step);
+    return s.sheet_saved;
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Leaving, UnsavedEdits,
     ::testing::Values(
@@ -155,7 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
                   open_tree_node(s, {kTicketDocument, kTicketDocument});
                   return s.Spreadsheet1.name() == kTicketDocument;
                 }},
-        Leaving{"menu", {}, [](Session& s) { return open_from_menu(s, QStringLiteral("yshp")); }}),
+        Leaving{"menu", {}, [](Session& s) { return open_from_menu(s, QStringLiteral("yshp")); }},
+        Leaving{"previous", {}, browsing(BrowseStep::Previous)},
+        Leaving{"next", {}, browsing(BrowseStep::Next)},
+        Leaving{"number", {}, browsing(BrowseStep::Current)},
+        Leaving{"alt",
+                {},
+                [](Session& s) {
+                  s.Spreadsheet1.user_key(kKeyAlt);
+                  return s.Spreadsheet1.name() == kTicketDocument;
+                }}),
     [](const ::testing::TestParamInfo<Leaving>& p) { return std::string(p.param.name); });
 
 }  // namespace

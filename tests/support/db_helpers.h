@@ -36,6 +36,25 @@ inline QStringList query_rows(Connection& connection, const QString& sql) {
   return recordset_rows(*connection.open_recordset(sql));
 }
 
+// Every row of every table, each value quoted (NULL apart from the empty text), tables by name
+// and rows in stored order: two equal dumps are the same data.
+inline QStringList database_dump(Connection& connection) {
+  QStringList dump;
+  for (const QString& table :
+       query_rows(connection,
+                  "select name from sqlite_master where type='table' and name not "
+                  "like 'sqlite%' order by name")) {
+    QStringList quoted;
+    for (const QString& column :
+         query_rows(connection, "select name from pragma_table_info('" + table + "')"))
+      quoted << "quote(\"" + column + "\")";
+    dump << "table " + table;
+    dump << query_rows(
+        connection, "select " + quoted.join("||'|'||") + " from \"" + table + "\" order by rowid");
+  }
+  return dump;
+}
+
 // Rows of a query on a database file; a file that cannot be opened gives one line saying so.
 inline QStringList file_rows(const QString& path, const QString& sql) {
   Connection connection;

@@ -41,10 +41,8 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       emit enterPressed();
       return true;
     }
-    if (key == Qt::Key_Alt) {
-      emit altPressed();
-      return true;
-    }
+    // Alt is the page's key (the grid's filter tells a lone one), never the editor's.
+    if (key == Qt::Key_Alt) return true;
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -22,9 +22,8 @@ class CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override;
 
  signals:
-  // Enter ended an edit, after its content change; Alt was pressed in the editor.
+  // Enter ended an edit, after its content change.
   void enterPressed();
-  void altPressed();
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;

@@ -31,13 +31,14 @@ GridView::GridView(Sheet& sheet, QWidget* parent)
     sheet_.user_key(kKeyEnter);
     keep_focus();
   });
-  connect(delegate, &CellDelegate::altPressed, this, [this] { sheet_.user_key(kKeyAlt); });
   connect(model_, &SheetTableModel::sheetLayoutChanged, this, &GridView::apply_layout);
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { sheet_.user_click(SheetTableModel::pos_of(index)); });
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::scrolled);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::scrolled);
   connect(qApp, &QApplication::focusChanged, this, &GridView::focus_changed);
+  // The Alt jump is a lone Alt, told from Alt with a letter on the way to the menus.
+  qApp->installEventFilter(this);
   sheet_.view_hooks().selection_moved = [this](const CellArea& area) {
     show_sheet_selection(area);
   };
@@ -47,6 +48,7 @@ GridView::GridView(Sheet& sheet, QWidget* parent)
 GridView::~GridView() {
   // Focus moves while the widget is torn down; it is no user action to report by then.
   disconnect(qApp, &QApplication::focusChanged, this, &GridView::focus_changed);
+  qApp->removeEventFilter(this);
   sheet_.view_hooks().selection_moved = nullptr;
 }
 
@@ -73,6 +75,22 @@ void GridView::show_sheet_selection(const CellArea& area) {
   showing_sheet_selection_ = false;
 }
 
+// Every key of the page and of its open editor, before anything else sees it: a menu bar
+// that navigates by Alt may take the release for itself.
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+  const bool mine = watched->isWidgetType() && contains_widget(static_cast<QWidget*>(watched));
+  if (!mine && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+    lone_alt_.forget();
+  else if (lone_alt_.completes(event)) {
+    // The page keeps the keyboard, whoever took it while Alt was down.
+    setFocus(Qt::OtherFocusReason);
+    sheet_.user_key(kKeyAlt);
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
   // Keys reaching the grid itself, not an open editor. Enter never moves the cursor here.
   switch (event->key()) {
@@ -81,7 +99,6 @@ void GridView::keyPressEvent(QKeyEvent* event) {
       sheet_.user_key(kKeyEnter);
       return;
     case Qt::Key_Alt:
-      sheet_.user_key(kKeyAlt);
       return;
     case Qt::Key_Delete:
       sheet_.user_key(kKeyDelete);

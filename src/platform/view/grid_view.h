@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/sheet/cell_address.h"
+#include "platform/view/lone_alt.h"
 
 #include <QTableView>
 
@@ -21,6 +22,7 @@ class GridView : public QTableView {
   Sheet& sheet() const { return sheet_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -36,6 +38,7 @@ class GridView : public QTableView {
   Sheet& sheet_;
   SheetTableModel* model_;
   bool showing_sheet_selection_ = false;
+  LoneAlt lone_alt_;
 };
 
 }  // namespace vemo

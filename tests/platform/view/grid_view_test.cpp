@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -143,6 +144,36 @@ TEST_F(GridViewTest, EnterAltAndDeleteOnTheGridArriveWithTheirKeyCodes) {
   QTest::keyClick(editor(), Qt::Key_Escape);
   EXPECT_EQ(log.take(), QStringList({"edit C3", "key 18 C3"}));
   EXPECT_TRUE(sheet.value({3, 3}).is_empty());
+}
+
+// Alt with a letter is a menu's access key: it opens the menu and is no Alt key of the page,
+// on the grid or in an open editor. Alt pressed and released alone is, once.
+TEST_F(GridViewTest, OnlyALoneAltArrivesAsTheAltKey) {
+  QAction menu_key(&window);
+  menu_key.setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+  window.addAction(&menu_key);
+  int opened = 0;
+  QObject::connect(&menu_key, &QAction::triggered, [&opened] { ++opened; });
+  auto alt_with_letter = [](QWidget* target) {
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(target, Qt::Key_F, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt);
+  };
+  sheet.select(*parse_area_address("C3"));
+  EventLog log(sheet);
+  alt_with_letter(&view);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(log.take(), QStringList());
+  QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_EQ(log.take(), QStringList());  // not on the press: a letter may still follow
+  QTest::keyRelease(&view, Qt::Key_Alt);
+  EXPECT_EQ(log.take(), QStringList({"key 18 C3"}));
+
+  QTest::keyClicks(&view, "7");
+  alt_with_letter(editor());
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(log.take(), QStringList({"edit C3"}));
+  QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
 TEST_F(GridViewTest, ClicksDoubleClicksScrollingAndFocusAreReported) {
