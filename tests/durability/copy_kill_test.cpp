@@ -16,6 +16,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -55,18 +56,20 @@ TEST(CopyKill, AStopAnywhereLeavesTheCopyWholeOrAbsent) {
   const QString whole = QStringLiteral("1|%1|1").arg(picked[2]);
 
   struct Stop {
-    const char* point;
+    QString point;
     bool copied;  // the state the station must hold afterwards
   };
-  // The stops between the checks and the writes, at the first row written, at the commit,
-  // and after it.
-  const Stop stops[] = {{"copy.checked", false},
-                        {"db.row_written", false},
-                        {"db.committing", false},
-                        {"copy.committed", true}};
+  // Between the checks and the writes, at every row written (master, lines, ticket: each
+  // was a commit of its own once), at the commit, and after it.
+  std::vector<Stop> stops = {{"copy.checked", false}};
+  const int rows = 1 + picked[2].toInt() + 1;
+  for (int row = 1; row <= rows; ++row)
+    stops.push_back({QStringLiteral("db.row_written#%1").arg(row), false});
+  stops.push_back({"db.committing", false});
+  stops.push_back({"copy.committed", true});
   int index = 0;
   for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.point);
+    SCOPED_TRACE(stop.point.toStdString());
     const QString folder = dir.file(QStringLiteral("case%1").arg(index++));
     copy_station(dir.file("template"), folder);
     const QString main = folder + QStringLiteral("/澜川.mdb");
@@ -82,7 +85,7 @@ TEST(CopyKill, AStopAnywhereLeavesTheCopyWholeOrAbsent) {
       input.password = QStringLiteral("admin2026");
       if (!log_in(session, input).succeeded) ::_exit(2);
       session.prompts = std::make_shared<ScriptedPrompts>();
-      set_fault_point(QString::fromLatin1(stop.point));
+      set_fault_point(stop.point);
       copy_waybill_numbers(session, {picked[0], "KILL-B", picked[1], "KILL-T"});
       ::_exit(0);
     }
