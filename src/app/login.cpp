@@ -30,11 +30,16 @@ struct RoleRights {
 
 const RoleRights* rights_for(const QString& role) {
   static const RoleRights table[] = {
-      // Restoring a backup (setbak) replaces the main database: administrators only.
-      {"TQ", "W", true, {"user_gl", "qr_mxb", "setbak"}, {}},
-      {"ADMIN", "W", false, {"user_gl", "qr_mxb", "setbak"}, {}},
-      {"W", "W", false, {}, {"user_gl", "qr_mxb", "setbak"}},
-      {"R", "R", false, {}, {"user_gl", "preprint", "pj_print", "qr_mxb", "queren", "setbak"}},
+      // Restoring a backup (setbak) replaces the main database: administrators only. Import
+      // (data_in) and copy (copy_ysth) write data: not for read-only users.
+      {"TQ", "W", true, {"user_gl", "qr_mxb", "setbak", "data_in", "copy_ysth"}, {}},
+      {"ADMIN", "W", false, {"user_gl", "qr_mxb", "setbak", "data_in", "copy_ysth"}, {}},
+      {"W", "W", false, {"data_in", "copy_ysth"}, {"user_gl", "qr_mxb", "setbak"}},
+      {"R",
+       "R",
+       false,
+       {},
+       {"user_gl", "preprint", "pj_print", "qr_mxb", "queren", "setbak", "data_in", "copy_ysth"}},
   };
   for (const auto& entry : table) {
     if (role.toUpper() == QLatin1String(entry.role)) return &entry;

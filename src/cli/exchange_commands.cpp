@@ -6,6 +6,7 @@
 #include "exchange/copy_waybill_numbers.h"
 #include "exchange/export_to_transfer.h"
 #include "exchange/import_from_transfer.h"
+#include "users/write_permission.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -15,8 +16,14 @@ namespace vemo::cli {
 namespace {
 
 // Logs in, learns the departure station from the user list and answers on the console.
-bool open_station(Session& session, const Options& options, Io& io) {
+// writing: the operation, when it writes data and needs the write right.
+bool open_station(Session& session, const Options& options, Io& io,
+                  const QString& writing = QString()) {
   if (!log_in_station(session, options.positional.value(0), options, io)) return false;
+  if (!writing.isEmpty() && !has_write_right(session)) {
+    io.err << no_write_right_message(writing) << '\n';
+    return false;
+  }
   UserList user_list;
   user_list.load(session.station_folder + QStringLiteral("/userlist.xlsx"));
   session.start_station = user_list.start_station();
@@ -105,7 +112,7 @@ int run_import(const Options& options, Io& io) {
   }
   if (!need_yes(options, io, QStringLiteral("如果导入，有可能覆盖原有数据"))) return 1;
   Session session;
-  if (!open_station(session, options, io)) return 1;
+  if (!open_station(session, options, io, QStringLiteral("导入数据"))) return 1;
   ImportRequest request;
   if (options.has(QStringLiteral("fs-mark"))) request.dispatch_mark = options.value("fs-mark");
   if (options.has(QStringLiteral("dd-mark"))) request.arrival_mark = options.value("dd-mark");
@@ -141,11 +148,12 @@ int run_copy(const Options& options, Io& io) {
   }
   if (!need_yes(options, io, QStringLiteral("你确定要复制运单号？"))) return 1;
   Session session;
-  if (!open_station(session, options, io)) return 1;
+  if (!open_station(session, options, io, QStringLiteral("复制运单号"))) return 1;
   const CopyResult result = copy_waybill_numbers(session, numbers);
-  const bool ticket_asked = !numbers.old_hpbh.isEmpty() || !numbers.new_hpbh.isEmpty();
-  const bool complete = result.waybill_copied && (!ticket_asked || result.ticket_copied);
-  return complete && result.unwritten.isEmpty() ? 0 : 1;
+  // The whole copy asked for, or a failure that names what was stored.
+  const bool complete = result.waybill_copied && (!numbers.ticket_asked() || result.ticket_copied);
+  (complete ? io.out : io.err) << result.outcome << '\n';
+  return complete ? 0 : 1;
 }
 
 }  // namespace vemo::cli

@@ -113,6 +113,28 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql) {
   return true;
 }
 
+bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, QString* why) {
+  if (conn.is_remote()) {
+    if (conn.factory->ExecuteAll(state.rds_dsn, statements)) return true;
+    *why = QStringLiteral("数据服务器没有接受");
+    return false;
+  }
+  if (!conn.local || !conn.local->is_open()) {
+    *why = QStringLiteral("主数据库没有打开");
+    return false;
+  }
+  Connection& local = *conn.local;
+  Transaction transaction(local);
+  bool done = transaction.active();
+  for (const QString& sql : statements) {
+    if (!done) break;
+    done = local.execute(sql);
+  }
+  if (done && transaction.commit()) return true;
+  *why = local.error_string();
+  return false;
+}
+
 ActionTransaction::ActionTransaction(DataState& state) {
   if (state.network_mode() || !state.main_conn.local || !state.main_conn.local->is_open()) return;
   connection_ = state.main_conn.local;

@@ -29,6 +29,10 @@ std::unique_ptr<Recordset> rds_table(DataState& state, DbConn& conn, const QStri
 // Runs command text on the routed connection; false when it failed (logged).
 bool execute_sql(DataState& state, DbConn& conn, const QString& sql);
 
+// Runs the statements, without routing, in one transaction on the connection: the local
+// file or, in network mode, the data server. All stored or none; false (*why) when none.
+bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, QString* why);
+
 // One user action's writes to the local main database as one transaction: all or nothing,
 // and one sync of the file per action instead of one per statement. Network mode has none
 // here: the server stores each submission in a transaction of its own.

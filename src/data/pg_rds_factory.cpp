@@ -96,6 +96,25 @@ bool PgRdsFactory::Execute(const QString& dsn, const QString& sql) {
   return connection_for(dsn).exec(translated) != nullptr;
 }
 
+bool PgRdsFactory::ExecuteAll(const QString& dsn, const QStringList& statements) {
+  QStringList translated;
+  for (const QString& sql : statements) {
+    QString why;
+    translated << translate_sql(sql, &why, SqlTarget::Postgres);
+    if (translated.last().isNull()) {
+      log_skip(kWhere, sql, why);
+      return false;
+    }
+  }
+  PgConnection& connection = connection_for(dsn);
+  PgTransaction transaction(connection);
+  if (!transaction.active()) return false;
+  for (const QString& sql : translated) {
+    if (!connection.exec(sql, {}, PgExec::InTransaction)) return false;
+  }
+  return transaction.commit();
+}
+
 int PgRdsFactory::outages() const {
   return earlier_outages_ + (connection_ ? connection_->outages() : 0);
 }

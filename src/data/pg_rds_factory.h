@@ -25,6 +25,7 @@ class PgRdsFactory final : public RdsFactory {
   std::unique_ptr<Recordset> Query(const QString& dsn, const QString& sql) override;
   bool SubmitChanges(const QString& dsn, Recordset& recordset) override;
   bool Execute(const QString& dsn, const QString& sql) override;
+  bool ExecuteAll(const QString& dsn, const QStringList& statements) override;
   int outages() const override;
   SubmitFailure last_submit_failure() const override { return last_failure_; }
   bool reachable(const QString& dsn) override;

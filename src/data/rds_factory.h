@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,6 +31,13 @@ class RdsFactory {
   virtual bool Execute(const QString& dsn, const QString& sql) {
     Query(dsn, sql);
     return true;
+  }
+  // Runs the statements in one transaction on the server: all stored or none. False when
+  // one failed or the factory cannot do it.
+  virtual bool ExecuteAll(const QString& dsn, const QStringList& statements) {
+    (void)dsn;
+    (void)statements;
+    return false;
   }
   // How often so far the server could not be reached (a connection refused or lost): a
   // caller compares the count before and after its work to tell an outage from no data.

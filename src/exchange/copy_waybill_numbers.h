@@ -5,7 +5,6 @@
 #include "session/session.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace vemo {
 
@@ -14,17 +13,21 @@ struct CopyNumbers {
   QString new_ysth;  // Text1(1) 新运单号
   QString old_hpbh;  // Text1(2) 原货票编号
   QString new_hpbh;  // Text1(3) 新货票编号
+
+  // Either ticket number given: the clerk wants a ticket copied.
+  bool ticket_asked() const { return !old_hpbh.isEmpty() || !new_hpbh.isEmpty(); }
 };
 
 struct CopyResult {
   int rows_written = 0;
-  QStringList unwritten;        // tables with rows the database refused
   bool waybill_copied = false;  // master row and lines under the new number
   bool ticket_copied = false;   // the ticket under its new number
   bool finished = false;        // reached the final message
+  QString outcome;              // what was stored, or that nothing was and why
 };
 
-// The dialog's 确定 after its question: runs both phases and shows their messages.
+// The dialog's 确定 after its question: every check comes first, then everything is written
+// in one transaction (all or nothing), and the messages are shown.
 CopyResult copy_waybill_numbers(Session& session, const CopyNumbers& numbers);
 
 }  // namespace vemo

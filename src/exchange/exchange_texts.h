@@ -20,6 +20,7 @@ inline const QString kCopyTicketMissing = QStringLiteral("未找到货票编号�
 inline const QString kCopyTicketLimit =
     QStringLiteral("同一运单号，运输货票只能有发送和到达2个编号，不能再增加编号！！");
 inline const QString kCopyDone = QStringLiteral("复制完毕！！！ ");
+inline const QString kCopyNothingCopied = QStringLiteral("没有复制任何数据。");
 QString copy_waybill_exists(const QString& number);  // 新运单号：… 已存在，请重新输入新运单号！
 QString copy_ticket_exists(const QString& number);  // 新货票编号：… 已存在，请重新输入新货票编号！
 

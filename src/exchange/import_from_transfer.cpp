@@ -7,6 +7,9 @@
 #include "exchange/table_import.h"
 #include "exchange/transfer_file.h"
 #include "platform/text/log.h"
+#include "users/write_permission.h"
+
+#include <QFileInfo>
 
 namespace vemo {
 namespace {
@@ -41,7 +44,7 @@ class LargerCache {
 class AttachedTransfer {
  public:
   AttachedTransfer(Connection& main, const QString& file) : main_(main) {
-    attached_ = main_.attach(file, kTransferSchema);
+    attached_ = main_.attach(file, kTransferSchema, true);
     if (!attached_) log_skip(kWhere, "attach " + file, main_.error_string());
   }
   ~AttachedTransfer() {
@@ -56,6 +59,40 @@ class AttachedTransfer {
   bool attached_ = false;
 };
 
+// The import's statements on both connections let window messages run now and then, and
+// stop once the work exceeds what a file of this size can need: every record of a file is
+// read and written with a bounded number of engine steps.
+class BoundedWork {
+ public:
+  BoundedWork(Session& session, Connection& main, Connection& transfer, qint64 file_size)
+      : main_(main), transfer_(transfer), budget_(kBaseBudget + file_size * kStepsPerByte) {
+    auto keep_going = [this, &session] {
+      session.pump();
+      steps_ += kStepsPerCall;
+      return steps_ <= budget_;
+    };
+    main_.set_progress_handler(keep_going, kStepsPerCall);
+    transfer_.set_progress_handler(keep_going, kStepsPerCall);
+  }
+  ~BoundedWork() {
+    main_.set_progress_handler({});
+    transfer_.set_progress_handler({});
+  }
+  BoundedWork(const BoundedWork&) = delete;
+  BoundedWork& operator=(const BoundedWork&) = delete;
+  bool exceeded() const { return steps_ > budget_; }
+
+ private:
+  static constexpr int kStepsPerCall = 20000;
+  static constexpr qint64 kBaseBudget = 100'000'000;
+  // An import needs some tens of steps per byte of the file; this allows a hundredfold.
+  static constexpr qint64 kStepsPerByte = 5000;
+  Connection& main_;
+  Connection& transfer_;
+  qint64 budget_;
+  qint64 steps_ = 0;
+};
+
 bool import_local(Session& session, Connection& transfer, const QString& file, bool renumber,
                   const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
                   QString* why) {
@@ -66,6 +103,12 @@ bool import_local(Session& session, Connection& transfer, const QString& file, b
   Connection& main = *session.main_conn.local;
   const LargerCache cache(main);
   const AttachedTransfer attached(main, file);
+  const BoundedWork bounded(session, main, transfer, QFileInfo(file).size());
+  auto stopped = [&] {
+    if (bounded.exceeded())
+      *why = QStringLiteral("导入文件需要的处理超出限度（文件内容异常），导入已停止");
+    return false;
+  };
   Transaction transaction(main);
   if (!transaction.active()) {
     *why = main.error_string();
@@ -77,7 +120,8 @@ bool import_local(Session& session, Connection& transfer, const QString& file, b
     session.pump();
     TableImport table(main, transfer, attached.attached(), tables[i], request,
                       renumber && is_slip_table(tables[i]));
-    if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why)) return false;
+    if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why))
+      return stopped();
   }
   if (hooks.progress) hooks.progress(100);
   if (!transaction.commit()) {
@@ -104,6 +148,9 @@ QString renumbered_slip(const QString& bh, const QString& dispatch_mark,
 ImportResult import_from_transfer(Session& session, const std::function<QString()>& choose_file,
                                   const ImportRequest& request, const ExchangeHooks& hooks) {
   ImportResult result;
+  if (!has_write_right(session))
+    return finish_with(session, kWhere, result, ImportStatus::Failed,
+                       no_write_right_message(QStringLiteral("导入数据")));
   if (!session.prompts->confirm(kImportQuestion, kImportTitle)) return result;
   const QString file = choose_file ? choose_file() : QString();
   if (file.trimmed().isEmpty()) {

@@ -15,6 +15,27 @@ std::vector<TableColumn> table_columns(Connection& db, const QString& table,
   return columns;
 }
 
+QString table_shape_problem(Connection& db, const QString& table) {
+  PreparedStatement entry = db.prepare(
+      QStringLiteral("select type, sql from sqlite_schema where name = ?1 collate nocase"));
+  entry.bind(1, table);
+  if (!entry.next()) {
+    return entry.failed() ? entry.error_string()
+                          : QStringLiteral("文件中没有这个表，不是本系统的导出文件");
+  }
+  const QString type = entry.text(0);
+  if (type == QLatin1String("view")) return QStringLiteral("是视图，不是普通的表");
+  if (type != QLatin1String("table") ||
+      entry.text(1).simplified().startsWith(QLatin1String("create virtual"), Qt::CaseInsensitive))
+    return QStringLiteral("不是普通的表");
+  PreparedStatement columns =
+      db.prepare("select name from pragma_table_xinfo(" + sql_quote(table) + ") where hidden != 0");
+  if (columns.next())
+    return QStringLiteral("有计算列或隐藏列 ") + columns.text(0) + QStringLiteral("，不是普通的表");
+  if (columns.failed()) return columns.error_string();
+  return {};
+}
+
 int column_index(const std::vector<TableColumn>& columns, const QString& name) {
   for (size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);

@@ -18,6 +18,11 @@ struct TableColumn {
 std::vector<TableColumn> table_columns(Connection& db, const QString& table,
                                        const QString& schema = QStringLiteral("main"));
 
+// Why the table of a file from elsewhere cannot be read as stored data: it is missing, or a
+// view or virtual table, or has generated or hidden columns; reading those runs code the file
+// brings. Empty when it is an ordinary table.
+QString table_shape_problem(Connection& db, const QString& table);
+
 // Position of the column with that name in any letter case, or -1.
 int column_index(const std::vector<TableColumn>& columns, const QString& name);
 

@@ -19,23 +19,46 @@ bool is_ascii(const QString& text) {
   return true;
 }
 
+bool is_zdbh(const QString& name) {
+  return name.compare(QLatin1String("zdbh"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
+bool TableImport::map_columns(QString* why) {
+  same_layout_ = source_.size() == target_.size();
+  for (int k = 0; k < int(source_.size()); ++k) {
+    const QString& name = source_[size_t(k)].name;
+    const int t = column_index(target_, name);
+    if (t < 0) {
+      *why = table_ + QStringLiteral("：导入文件的表有主数据库没有的列 ") + name;
+      return false;
+    }
+    if (t != k) same_layout_ = false;
+    if (!is_zdbh(name)) written_.push_back({k, t});
+  }
+  for (const TableColumn& column : target_) {
+    if (!is_zdbh(column.name) && column_index(source_, column.name) < 0) {
+      *why = table_ + QStringLiteral("：导入文件的表缺少 ") + column.name + QStringLiteral(" 列");
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TableImport::prepare(QString* why) {
-  source_ = table_columns(transfer_, table_);
-  target_ = table_columns(main_, table_);
-  if (source_.empty()) {
-    *why = table_ + QStringLiteral("：导入文件中没有这个表，不是本系统的导出文件或文件已损坏");
+  const QString shape = table_shape_problem(transfer_, table_);
+  if (!shape.isEmpty()) {
+    *why = table_ + QStringLiteral("：") + shape;
     return false;
   }
+  source_ = table_columns(transfer_, table_);
+  target_ = table_columns(main_, table_);
   if (target_.empty()) {
     *why = table_ + QStringLiteral("：主数据库中没有这个表");
     return false;
   }
-  if (source_.size() > target_.size()) {
-    *why = table_ + QStringLiteral("：导入文件的列比主数据库多，不是本系统的导出文件");
-    return false;
-  }
+  if (!map_columns(why)) return false;
   for (const TableColumn& column : target_)
     types_.push_back(field_type_for_declared(column.declared));
   ysth_ = column_index(source_, QStringLiteral("ysth"));
@@ -51,10 +74,6 @@ bool TableImport::prepare(QString* why) {
       break;
     }
   }
-  if (key_ >= 0 && column_index(target_, key_name) < 0) {
-    *why = table_ + QStringLiteral("：主数据库的表没有 ") + key_name + QStringLiteral(" 列");
-    return false;
-  }
   fh_wz_ = column_index(source_, QStringLiteral("fh_wz"));
   main_has_fh_wz_ = column_index(target_, QStringLiteral("fh_wz")) >= 0;
   if (renumber_) slip_ = column_index(source_, QStringLiteral("bh"));
@@ -66,11 +85,9 @@ bool TableImport::prepare(QString* why) {
   find += QStringLiteral(" order by rowid limit 1");
 
   QStringList sets, names, values;
-  for (int k = 0; k < int(source_.size()); ++k) {
-    if (target_[size_t(k)].name.compare(QLatin1String("zdbh"), Qt::CaseInsensitive) == 0) continue;
-    written_.push_back(k);
-    const QString name = sql_identifier(target_[size_t(k)].name);
-    const QString parameter = '?' + QString::number(k + 1);
+  for (const Column& column : written_) {
+    const QString name = sql_identifier(target_[size_t(column.target)].name);
+    const QString parameter = '?' + QString::number(column.source + 1);
     sets << name + " = " + parameter;
     names << name;
     values << parameter;
@@ -93,21 +110,42 @@ bool TableImport::prepare(QString* why) {
   return true;
 }
 
+QString TableImport::fail_text(const QString& why) const {
+  QString record = table_ + QStringLiteral("，运单 ") + read_.text(ysth_);
+  if (key_ >= 0)
+    record += QStringLiteral("，") + source_[size_t(key_)].name + ' ' + read_.text(key_);
+  return record + QStringLiteral("：") + why;
+}
+
+QString TableImport::missing_key() const {
+  if (read_.is_null(ysth_) || read_.text(ysth_).trimmed().isEmpty())
+    return QStringLiteral("记录没有运输托号");
+  const bool by_position = (key_ >= 0 && key_ == fh_wz_) || (main_has_fh_wz_ && fh_wz_ >= 0);
+  if (by_position && read_.is_null(fh_wz_)) return QStringLiteral("记录没有行号 fh_wz");
+  return {};
+}
+
 bool TableImport::bind_values(PreparedStatement& write, const QString& slip, QString* why) {
-  for (const int k : written_) {
+  for (const Column& column : written_) {
+    const int k = column.source;
+    const QString& name = target_[size_t(column.target)].name;
     if (k == slip_) {
       write.bind(k + 1, slip);
       continue;
     }
-    const FieldType type = types_[size_t(k)];
+    const FieldType type = types_[size_t(column.target)];
+    if (read_.is_blob(k) && type != FieldType::Empty) {
+      *why = name + QStringLiteral(" 列的值是二进制数据，不能写入");
+      return false;
+    }
     // Text into a number or date column is converted as a field write would be, or refused.
     if (read_.is_text(k) && type != FieldType::Text && type != FieldType::Empty) {
       const QString text = read_.text(k);
       QString refused;
       const std::optional<QVariant> converted = convert_for_column(type, text, &refused);
       if (!converted) {
-        *why = target_[size_t(k)].name + QStringLiteral(" 列的值 ") + text +
-               QStringLiteral(" 不能写入（") + refused + QStringLiteral("）");
+        *why = name + QStringLiteral(" 列的值 ") + text + QStringLiteral(" 不能写入（") + refused +
+               QStringLiteral("）");
         return false;
       }
       write.bind(k + 1, *converted);
@@ -151,18 +189,20 @@ bool TableImport::only_adds() {
     return false;
   const QString source =
       sql_identifier(kTransferSchema) + '.' + sql_identifier(table_) + QStringLiteral(" s");
-  // Text in a number column, or a date not in its stored form, is converted (or refused)
-  // record by record.
-  QStringList text_in_numbers;
-  for (const int k : written_) {
-    const FieldType type = types_[size_t(k)];
+  // Text or a blob in a typed column, a date not in its stored form, or a record without
+  // its key: converted or refused record by record.
+  QStringList walk = {QStringLiteral("s.ysth is null"), QStringLiteral("trim(s.ysth) = ''")};
+  if ((key_ >= 0 && key_ == fh_wz_) || (main_has_fh_wz_ && fh_wz_ >= 0))
+    walk << QStringLiteral("s.fh_wz is null");
+  for (const Column& column : written_) {
+    const FieldType type = types_[size_t(column.target)];
+    const QString value = source_value(column.source);
+    if (type != FieldType::Empty) walk << "typeof(" + value + ") = 'blob'";
     if (type == FieldType::Integer || type == FieldType::Real)
-      text_in_numbers << "typeof(" + source_value(k) + ") = 'text'";
-    if (type == FieldType::Date && !dates_stored_as_they_are(source, source_value(k))) return false;
+      walk << "typeof(" + value + ") = 'text'";
+    if (type == FieldType::Date && !dates_stored_as_they_are(source, value)) return false;
   }
-  if (!text_in_numbers.isEmpty() &&
-      exists("select 1 from " + source + " where " + text_in_numbers.join(" or ") + " limit 1"))
-    return false;
+  if (exists("select 1 from " + source + " where " + walk.join(" or ") + " limit 1")) return false;
   // The record key as the walk looks it up: waybill, line key, fh_wz.
   QStringList key = {QStringLiteral("s.ysth")};
   QString match = QStringLiteral("m.ysth = s.ysth");
@@ -175,8 +215,10 @@ bool TableImport::only_adds() {
     key << fh_wz;
     match += " and m.fh_wz is " + fh_wz;
   }
-  // A key twice in the file: the second record would overwrite the first.
-  if (exists("select 1 from " + source + " group by " + key.join(", ") +
+  // A key twice in the file, in any letter case: the walk names the record.
+  QStringList grouped;
+  for (const QString& part : key) grouped << part + QStringLiteral(" collate nocase");
+  if (exists("select 1 from " + source + " group by " + grouped.join(", ") +
              " having count(*) > 1 limit 1"))
     return false;
   return !exists("select 1 from " + source + " where exists (select 1 from main." +
@@ -190,16 +232,16 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
                                                       : QStringLiteral(": record by record")));
   if (whole) {
     QStringList names, values;
-    for (const int k : written_) {
-      names << sql_identifier(target_[size_t(k)].name);
-      values << source_value(k);
+    for (const Column& column : written_) {
+      names << sql_identifier(target_[size_t(column.target)].name);
+      values << source_value(column.source);
     }
     const QString source =
         sql_identifier(kTransferSchema) + '.' + sql_identifier(table_) + QStringLiteral(" s");
     const QString target = "insert into main." + sql_identifier(table_);
     // Every column as it stands: the engine then copies whole records and builds the
     // indexes in one pass when the table is empty.
-    const bool as_it_stands = written_.size() == target_.size() && slip_ < 0;
+    const bool as_it_stands = same_layout_ && written_.size() == target_.size() && slip_ < 0;
     const QString sql = as_it_stands ? target + " select * from " + source
                                      : target + " (" + names.join(", ") + ") select " +
                                            values.join(", ") + " from " + source;
@@ -213,7 +255,11 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
     return true;
   }
   while (read_.next()) {
-    auto ysth = [&] { return read_.text(ysth_); };
+    const QString no_key = missing_key();
+    if (!no_key.isEmpty()) {
+      *why = fail_text(no_key);
+      return false;
+    }
     const QString slip =
         slip_ >= 0 && !read_.is_null(slip_)
             ? renumbered_slip(read_.text(slip_), request_.dispatch_mark, request_.arrival_mark)
@@ -232,23 +278,28 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
     if (main_has_fh_wz_ && fh_wz_ >= 0) find_.bind_column(3, read_, fh_wz_);
     const bool exists = find_.next();
     if (find_.failed()) {
-      *why = fail_text(ysth(), find_.error_string());
+      *why = fail_text(find_.error_string());
       return false;
     }
     const qint64 rowid = exists ? find_.integer(0) : 0;
     find_.reset();
+    if (exists && rows_written_.count(rowid) > 0) {
+      *why = fail_text(QStringLiteral("同一记录在导入文件中出现两次"));
+      return false;
+    }
     PreparedStatement& write = exists ? update_ : insert_;
     write.reset();
     QString refused;
     if (!bind_values(write, slip, &refused)) {
-      *why = fail_text(ysth(), refused);
+      *why = fail_text(refused);
       return false;
     }
     if (exists) write.bind(int(source_.size()) + 1, rowid);
     if (!write.run()) {
-      *why = fail_text(ysth(), write.error_string());
+      *why = fail_text(write.error_string());
       return false;
     }
+    rows_written_.insert(exists ? rowid : main_.last_insert_rowid());
     ++(exists ? *overwritten : *added);
   }
   if (read_.failed()) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace vemo {
@@ -34,6 +35,9 @@ class TableImport {
 
  private:
   bool prepare(QString* why);
+  // Pairs every transfer column with the main table's column of the same name; false when
+  // a column is missing on either side (nothing is ever copied by position).
+  bool map_columns(QString* why);
   // True when every record would be added, none overwritten, and no value needs converting:
   // then one insert ... select gives the same rows as the record-by-record walk.
   bool only_adds();
@@ -42,12 +46,13 @@ class TableImport {
   bool dates_stored_as_they_are(const QString& source, const QString& column);
   // The transfer record's value of column k as the main table receives it.
   QString source_value(int k) const;
-  // Binds the values of read_'s record to ?k+1 of the write statement; false when a value
-  // does not fit its column.
+  // Binds the values of read_'s record to ?k+1 of the write statement (k: the transfer
+  // position); false when a value does not fit its column.
   bool bind_values(PreparedStatement& write, const QString& slip, QString* why);
-  QString fail_text(const QString& ysth, const QString& why) const {
-    return table_ + QStringLiteral("，运单 ") + ysth + QStringLiteral("：") + why;
-  }
+  // Why read_'s record has no usable key, or empty.
+  QString missing_key() const;
+  // The table and read_'s record, named for a refusal.
+  QString fail_text(const QString& why) const;
 
   Connection& main_;
   Connection& transfer_;
@@ -61,9 +66,16 @@ class TableImport {
   int key_ = -1;    // the line key in the transfer table
   int fh_wz_ = -1;  // fh_wz in the transfer table, compared when the main table has it
   bool main_has_fh_wz_ = false;
-  int slip_ = -1;                 // bh, when it is renumbered
-  std::vector<int> written_;      // transfer positions written (zdbh never is)
-  std::vector<FieldType> types_;  // the main table's column types, by position
+  int slip_ = -1;  // bh, when it is renumbered
+  // Transfer position -> main position of every column written (zdbh never is).
+  struct Column {
+    int source;
+    int target;
+  };
+  std::vector<Column> written_;
+  bool same_layout_ = false;       // the same columns in the same order on both sides
+  std::vector<FieldType> types_;   // the main table's column types, by main position
+  std::set<qint64> rows_written_;  // main rows this import wrote: a key twice in the file
   PreparedStatement read_, find_, update_, insert_;
 };
 

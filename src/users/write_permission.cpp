@@ -43,4 +43,16 @@ bool may_write_page(Session& session, DbConn& conn, const QString& key) {
   return session.user_right.toUpper() == QStringLiteral("W");
 }
 
+bool has_write_right(const Session& session) {
+  if (session.developer_mode()) return true;
+  const QString role = session.user_role.trimmed().toUpper();
+  return role == QLatin1String("ADMIN") || role == QLatin1String("W") ||
+         role == QLatin1String("TQ");
+}
+
+QString no_write_right_message(const QString& operation) {
+  return QStringLiteral("用户没有写入权限（只读用户），不能") + operation +
+         QStringLiteral("，没有写入任何数据。");
+}
+
 }  // namespace vemo

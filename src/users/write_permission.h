@@ -19,4 +19,11 @@ QString write_permission(Session& session, DbConn& conn, const QString& ysth);
 // user_right then allows writing.
 bool may_write_page(Session& session, DbConn& conn, const QString& key);
 
+// Whether the user logged in may write data at all (import, copy): the roles "ADMIN", "W" and
+// "TQ", or developer mode. Read only by the role, which a viewed confirmed waybill does not
+// lower as it lowers user_right.
+bool has_write_right(const Session& session);
+// The refusal of an operation that writes, for users without the write right.
+QString no_write_right_message(const QString& operation);
+
 }  // namespace vemo

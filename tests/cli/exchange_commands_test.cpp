@@ -102,6 +102,42 @@ TEST_F(ExchangeCommands, CopyingNumbersReportsThroughItsExitStatus) {
                 kClerk),
             2);
   EXPECT_TRUE(err.contains("数据未输完"));
+  // A free waybill number with a taken ticket number: nothing is copied, and that is said.
+  const QString ticket =
+      test::file_rows(chengdu() + "/澜川.mdb", "select hpbh from yshp1 order by hpbh limit 1")
+          .value(0);
+  ASSERT_FALSE(ticket.isEmpty());
+  EXPECT_EQ(run(QStringList{"copy", chengdu(), "--from-ysth", ysth, "--to-ysth", "NEW3",
+                            "--from-hpbh", ticket, "--to-hpbh", ticket, "--yes"} +
+                kClerk),
+            1);
+  EXPECT_TRUE(out.contains("新货票编号：" + ticket + " 已存在")) << out.toStdString();
+  EXPECT_TRUE(err.contains("没有复制任何数据")) << err.toStdString();
+  EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1 where ysth='NEW3'"), 0);
+}
+
+TEST_F(ExchangeCommands, ReadOnlyUsersNeitherImportNorCopy) {
+  const QStringList reader = {"--user", "王强", "--password", "wq2026"};
+  const QString file = dir.file("all.mdb");
+  ASSERT_EQ(run(QStringList{"export", chengdu(), "--scope", "all", "--from", "2000/1/1", "--to",
+                            "2099-12-31", "--out", file} +
+                reader),
+            0)
+      << err.toStdString();
+  const QString ysth =
+      test::file_rows(chengdu() + "/澜川.mdb", "select ysth from yswtd1 order by ysth limit 1")
+          .value(0);
+  const QStringList refused[] = {
+      {"import", kunming(), dir.file("all_all.mdb"), "--yes"},
+      {"copy", chengdu(), "--from-ysth", ysth, "--to-ysth", "RO1", "--yes"},
+  };
+  for (const QStringList& command : refused) {
+    SCOPED_TRACE(command.first().toStdString());
+    EXPECT_EQ(run(command + reader), 1);
+    EXPECT_TRUE(err.contains("用户没有写入权限（只读用户）")) << err.toStdString();
+  }
+  EXPECT_EQ(count(kunming(), "select count(*) from yswtd1"), 0);
+  EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1 where ysth='RO1'"), 0);
 }
 
 }  // namespace

@@ -58,11 +58,11 @@ TEST_F(CopyNumbersTest, EveryStopShowsItsMessage) {
   };
   const Case cases[] = {
       {"old waybill missing", {"NONE", "B", "", ""}, {}, {kCopyWaybillMissing + "NONE"}, 0},
-      {"waybill without lines ends after its master row",
+      {"waybill without lines copies nothing",
        {"NOLINES", "B", "", ""},
        {},
-       {kCopyWaybillMissing + "NOLINES"},
-       1},
+       {kCopyWaybillMissing + "NOLINES", kCopyNothingCopied},
+       0},
       {"new waybill exists, answer No",
        {"A", "X", "FP1", "FP9"},
        {PromptAnswer::No},
@@ -74,7 +74,22 @@ TEST_F(CopyNumbersTest, EveryStopShowsItsMessage) {
        {copy_waybill_exists("X"), kCopyContinueTickets, kCopyDone},
        3},
       {"empty old ticket", {"A", "B", "", ""}, {}, {kCopyTicketMissing}, 4},
-      {"new ticket exists", {"A", "B", "FP1", "T1"}, {}, {copy_ticket_exists("T1")}, 4},
+      // Every number is checked before anything is written.
+      {"new ticket exists: not even the waybill",
+       {"A", "B", "FP1", "T1"},
+       {},
+       {copy_ticket_exists("T1"), kCopyNothingCopied},
+       0},
+      {"old ticket missing",
+       {"A", "B", "FPX", "FP9"},
+       {},
+       {kCopyTicketMissing + "FPX", kCopyNothingCopied},
+       0},
+      {"new waybill exists, Yes, new ticket exists",
+       {"A", "X", "FP1", "T1"},
+       {PromptAnswer::Yes},
+       {copy_waybill_exists("X"), kCopyContinueTickets, copy_ticket_exists("T1")},
+       2},
       {"two tickets already",
        {"A", "TWO", "FP1", "FP3"},
        {PromptAnswer::Yes},
@@ -92,6 +107,31 @@ TEST_F(CopyNumbersTest, EveryStopShowsItsMessage) {
                          count(kunming, "select count(*) from yshp1 where ysth='" + number + "'");
     EXPECT_EQ(new_rows, c.new_rows) << c.what;
   }
+}
+
+TEST_F(CopyNumbersTest, ARefusedRowLeavesNothingWritten) {
+  // The ticket, written last, is refused by the database.
+  run_statements(*kunming.main_conn.local, {"create trigger no_tickets before insert on yshp1 "
+                                            "begin select raise(abort, 'refused'); end"});
+  const QMap<QString, QStringList> before = dump(kunming);
+  const CopyResult result = copy("A", "B", "FP1", "FP2");
+  EXPECT_FALSE(result.waybill_copied);
+  EXPECT_FALSE(result.ticket_copied);
+  EXPECT_EQ(dump(kunming), before);
+  ASSERT_EQ(kunming_prompts->texts().size(), 1);
+  EXPECT_TRUE(kunming_prompts->texts()[0].startsWith("复制失败，没有写入任何数据"))
+      << kunming_prompts->texts()[0].toStdString();
+}
+
+TEST_F(CopyNumbersTest, AReadOnlyUserCopiesNothing) {
+  log_in_as(kunming, QStringLiteral("昆明"), QStringLiteral("王强"), QStringLiteral("wq2026"));
+  const QMap<QString, QStringList> before = dump(kunming);
+  const CopyResult result = copy("A", "B", "FP1", "FP2");
+  EXPECT_FALSE(result.waybill_copied);
+  EXPECT_EQ(dump(kunming), before);
+  EXPECT_EQ(kunming_prompts->texts(),
+            QStringList{QStringLiteral(
+                "用户没有写入权限（只读用户），不能复制运单号，没有写入任何数据。")});
 }
 
 }  // namespace

@@ -112,6 +112,28 @@ TEST_F(ExchangeNetworkTest, CopyingNumbersWritesToTheServer) {
   EXPECT_EQ(server_rows("select count(*) from yswtd2 where ysth = 'NET-B'"),
             server_rows("select count(*) from yswtd2 where ysth = '" + ysth + "'"));
   EXPECT_EQ(prompts->texts(), QStringList{kCopyTicketMissing});
+
+  // With a ticket: all three tables in one transaction on the server, or nothing.
+  const QStringList ticket =
+      server_rows("select ysth, hpbh from yshp1 order by hpbh limit 1").value(0).split('|');
+  ASSERT_EQ(ticket.size(), 2);
+  prompts->clear_shown();
+  EXPECT_FALSE(
+      copy_waybill_numbers(session, {ticket[0], "NET-C", ticket[1], ticket[1]}).waybill_copied);
+  EXPECT_EQ(prompts->texts(), (QStringList{copy_ticket_exists(ticket[1]), kCopyNothingCopied}));
+  EXPECT_EQ(server_rows("select count(*) from yswtd1 where ysth = 'NET-C'"), QStringList{"0"});
+  // The server refuses the ticket, written last: the waybill and its lines go with it.
+  ASSERT_TRUE(factory().Execute(
+      "DSN=" + kDatabase, "alter table yshp1 add constraint no_net_x check (hpbh <> 'NET-X')"));
+  prompts->clear_shown();
+  EXPECT_FALSE(
+      copy_waybill_numbers(session, {ticket[0], "NET-C", ticket[1], "NET-X"}).waybill_copied);
+  EXPECT_TRUE(prompts->texts().value(0).startsWith("复制失败，没有写入任何数据"));
+  EXPECT_EQ(server_rows("select count(*) from yswtd2 where ysth = 'NET-C'"), QStringList{"0"});
+  const CopyResult whole = copy_waybill_numbers(session, {ticket[0], "NET-C", ticket[1], "NET-T"});
+  EXPECT_TRUE(whole.waybill_copied && whole.ticket_copied) << whole.outcome.toStdString();
+  EXPECT_EQ(server_rows("select count(*) from yswtd1 where ysth = 'NET-C'"), QStringList{"1"});
+  EXPECT_EQ(server_rows("select ysth from yshp1 where hpbh = 'NET-T'"), QStringList{"NET-C"});
 }
 
 }  // namespace

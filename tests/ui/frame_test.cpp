@@ -96,10 +96,23 @@ TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {
     QStringList disabled;
     QString marker;
   } cases[] = {
-      {kAdmin, kAdminPassword, {"user_gl", "qr_mxb", "queren", "mm_xg"}, {"xs", "closedz"}, "vkrx"},
-      {kWriter, kWriterPassword, {"queren", "mm_xg"}, {"user_gl", "qr_mxb"}, "vkrx"},
-      {kReader, kReaderPassword, {"mm_xg", "SAVE_p"}, {"user_gl", "qr_mxb", "queren"}, "vkrx"},
-      {"陌生人", "KeLp591", {"user_gl", "qr_mxb", "queren"}, {}, "vkr"},
+      {kAdmin,
+       kAdminPassword,
+       {"user_gl", "qr_mxb", "queren", "mm_xg", "data_in", "copy_ysth"},
+       {"xs", "closedz"},
+       "vkrx"},
+      {kWriter,
+       kWriterPassword,
+       {"queren", "mm_xg", "data_in", "copy_ysth"},
+       {"user_gl", "qr_mxb"},
+       "vkrx"},
+      // Import and copy write data.
+      {kReader,
+       kReaderPassword,
+       {"mm_xg", "SAVE_p"},
+       {"user_gl", "qr_mxb", "queren", "data_in", "copy_ysth"},
+       "vkrx"},
+      {"陌生人", "KeLp591", {"user_gl", "qr_mxb", "queren", "data_in", "copy_ysth"}, {}, "vkr"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user.toStdString());

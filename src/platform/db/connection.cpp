@@ -21,6 +21,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+QString immutable_uri(const QString& path) {
+  return scramble_vfs_uri(path, NewFileForm::AsWritten) + QStringLiteral("?mode=ro&immutable=1");
+}
+
 // Writes use SQLite's default rollback journal, not WAL: every commit then lives in the one
 // main file, which backups, restores and compactions copy or replace as a single file, and
 // a journal a kill leaves beside it is rolled back at the next open. WAL would add a -wal
@@ -64,6 +68,7 @@ struct Connection::Impl {
   // Commits let through, counted so that tests can see one per clerk action.
   qint64 commits = 0;
   std::function<void(const QString&)> statement_watcher;
+  std::function<bool()> keep_going;
 
   bool fail(const QString& what, const QString& why) {
     error = why;
@@ -87,15 +92,19 @@ Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& path, OpenMode mode) {
   close();
-  int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  const bool read_only = mode == OpenMode::ReadOnly || mode == OpenMode::Immutable;
+  int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+  // URIs for immutable files here and for ATTACH; the station's paths never start "file:".
+  flags |= SQLITE_OPEN_URI;
+  const QString name = mode == OpenMode::Immutable ? immutable_uri(path) : path;
   // A connection belongs to the thread that opened it (compaction opens its own on its
   // worker), so SQLite's per-call locking of the connection is not needed: every value read
   // would otherwise take and release a mutex.
   flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
   const int rc =
-      sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, scramble_vfs_name());
+      sqlite3_open_v2(QFile::encodeName(name).constData(), &db, flags, scramble_vfs_name());
   auto handle = std::make_shared<SqliteHandle>(db);
   if (rc != SQLITE_OK) {
     impl_->problem = db_problem_of(rc, path);
@@ -197,10 +206,10 @@ PreparedStatement Connection::prepare(const QString& sql) {
   return PreparedStatement(impl_->handle, statement.release(), impl_->path);
 }
 
-bool Connection::attach(const QString& path, const QString& schema) {
+bool Connection::attach(const QString& path, const QString& schema, bool immutable) {
   PreparedStatement attach = prepare("ATTACH DATABASE ?1 AS " + sql_identifier(schema));
   if (!attach) return false;
-  attach.bind(1, path);
+  attach.bind(1, immutable ? immutable_uri(path) : path);
   if (!attach.run()) return impl_->fail("attach " + path, attach.error_string());
   impl_->error.clear();
   return true;
@@ -233,6 +242,18 @@ void Connection::watch_statements(std::function<void(const QString&)> watcher) {
         return 0;
       },
       impl_.get());
+}
+
+void Connection::set_progress_handler(std::function<bool()> keep_going, int steps) {
+  impl_->keep_going = std::move(keep_going);
+  if (!is_open()) return;
+  if (!impl_->keep_going) {
+    sqlite3_progress_handler(impl_->handle->db(), 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      impl_->handle->db(), steps,
+      [](void* impl) { return static_cast<Impl*>(impl)->keep_going() ? 0 : 1; }, impl_.get());
 }
 
 std::unique_ptr<Recordset> Connection::open_recordset(const QString& sql) {
@@ -304,6 +325,10 @@ Connection::Stamp Connection::change_stamp() const {
 
 qint64 Connection::own_changes() const {
   return is_open() ? sqlite3_total_changes64(impl_->handle->db()) : -1;
+}
+
+qint64 Connection::last_insert_rowid() const {
+  return is_open() ? sqlite3_last_insert_rowid(impl_->handle->db()) : 0;
 }
 
 bool vacuum_into(const QString& source, const QString& destination, NewFileForm form,

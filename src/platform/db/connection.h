@@ -32,7 +32,9 @@ inline const QString kFileReplacedMessage =
 DbProblem db_problem_of(int sqlite_rc, const QString& path);
 
 // How open() treats the file. ReadOnly never writes it: it may be on a read-only medium.
-enum class OpenMode { ExistingOnly, CreateIfMissing, ReadOnly };
+// Immutable also takes no lock and reads no journal or -wal file: nothing is ever created
+// beside the file (a transfer file from another station, on a write-protected stick).
+enum class OpenMode { ExistingOnly, CreateIfMissing, ReadOnly, Immutable };
 
 class Connection {
  public:
@@ -57,8 +59,9 @@ class Connection {
   // prepare gives a false statement that tells why, and keeps error_string() here too.
   PreparedStatement prepare(const QString& sql);
 
-  // The file at path becomes visible as schema on this connection, until detach().
-  bool attach(const QString& path, const QString& schema);
+  // The file at path becomes visible as schema on this connection, until detach(); opened as
+  // by OpenMode::Immutable when immutable is given.
+  bool attach(const QString& path, const QString& schema, bool immutable = false);
   bool detach(const QString& schema);
   // Rewrites the head bytes of the file into the wanted form under the database's
   // exclusive lock; outside a transaction only.
@@ -66,6 +69,9 @@ class Connection {
   // Calls watcher with the text of every statement as it starts, until an empty watcher
   // replaces it: for tests and measurements that look at what reaches the engine.
   void watch_statements(std::function<void(const QString&)> watcher);
+  // Calls keep_going about every `steps` engine steps while a statement runs; a false answer
+  // interrupts the statement. An empty function removes it.
+  void set_progress_handler(std::function<bool()> keep_going, int steps = 10000);
 
   // Client-side recordsets. A failed open gives a closed recordset that reads as
   // having no rows; never null.
@@ -94,6 +100,8 @@ class Connection {
   Stamp change_stamp() const;
   // The stamp's own_changes alone: read without running a statement.
   qint64 own_changes() const;
+  // The rowid of the row the last insert on this connection added.
+  qint64 last_insert_rowid() const;
 
  private:
   static int refuse_commit_into_replaced_file(void* impl);

@@ -108,6 +108,10 @@ bool PreparedStatement::is_text(int column) const {
   return statement_ && sqlite3_column_type(statement_, column) == SQLITE_TEXT;
 }
 
+bool PreparedStatement::is_blob(int column) const {
+  return statement_ && sqlite3_column_type(statement_, column) == SQLITE_BLOB;
+}
+
 QString PreparedStatement::text(int column) const {
   if (!statement_) return {};
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)));

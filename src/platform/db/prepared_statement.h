@@ -51,6 +51,7 @@ class PreparedStatement {
   QString column_name(int column) const;
   bool is_null(int column) const;
   bool is_text(int column) const;
+  bool is_blob(int column) const;
   QString text(int column) const;
   qint64 integer(int column) const;
   // Every column of the current row as text.

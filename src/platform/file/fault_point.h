@@ -9,8 +9,8 @@ namespace vemo {
 inline constexpr int kFaultExitStatus = 86;
 
 // Stops the process with _exit(kFaultExitStatus) when `name` is the step chosen by
-// set_fault_point() or by the environment variable VEMO_FAULT_AT. Costs one comparison
-// otherwise.
+// set_fault_point() or by the environment variable VEMO_FAULT_AT; "name#n" stops at its n-th
+// pass. Costs one comparison otherwise.
 void fault_point(const char* name);
 
 // Chooses the step (empty: none); for tests that run the operation in a child process.
