@@ -116,7 +116,8 @@ TEST_F(StationSafety, RestoreZeroBringsBackTheFileTheLastRestoreReplaced) {
     admin.main_conn = DbConn{};
     ASSERT_TRUE(backup_main_db(admin).isEmpty());
   }
-  // The states' marks: the waybill STATEk is entered before restore k.
+  // The states' marks: the waybill STATEk is entered before restore k (of backup 1, which
+  // holds none of them).
   const auto marks = [](const QString& path) {
     test::RawDb db(path);
     return db.rows("select ysth from yswtd1 where ysth like 'STATE%' order by ysth").join(',');
@@ -158,9 +159,9 @@ TEST_F(StationSafety, RestoreZeroBringsBackTheFileTheLastRestoreReplaced) {
         << lines[i].toStdString();
   }
 
-  // 0 is the newest kept file (STATE3), which the restore keeps again as 澜川0-4.mdb.
+  // 0 is the newest kept file (STATE3); the file it replaces is kept as 澜川0-4.mdb.
   EXPECT_TRUE(restore("0").out.contains(QStringLiteral("澜川0-4.mdb")));
-  EXPECT_EQ(marks(main()), "STATE1,STATE2,STATE3");
+  EXPECT_EQ(marks(main()), "STATE3");
   restore("0-1");
   EXPECT_EQ(marks(main()), "STATE1");
 
@@ -179,7 +180,7 @@ TEST_F(StationSafety, RestoreZeroBringsBackTheFileTheLastRestoreReplaced) {
   admin.main_conn = DbConn{};
   EXPECT_TRUE(on_list2_clicked(admin, second));
   admin.main_conn = DbConn{};
-  EXPECT_EQ(marks(main()), "STATE1,STATE2");
+  EXPECT_EQ(marks(main()), "STATE2");
 }
 
 // The form is rewritten only when it is wrong, under the database's lock: a log-in that
@@ -345,7 +346,9 @@ TEST_F(StationSafety, CheckNamesLeftoversAndADamagedTransferTemplate) {
     const auto named = cli(QStringList{"check", station()} + as_user(kAdmin, kAdminPassword));
     EXPECT_EQ(named.status, 1);
     EXPECT_TRUE(named.err.contains(QString::fromUtf8(c.file))) << named.err.toStdString();
-    if (!c.cleared_by_log_in) ASSERT_TRUE(test::write_file(path, original));
+    if (!c.cleared_by_log_in) {
+      ASSERT_TRUE(test::write_file(path, original));
+    }
     const auto whole = cli(QStringList{"check", station()} + as_user(kAdmin, kAdminPassword));
     EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
     EXPECT_FALSE(QFile::exists(path) && c.cleared_by_log_in);
