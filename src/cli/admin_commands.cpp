@@ -60,7 +60,8 @@ int list_restore_sources(const Options& options, Io& io) {
   bool newest_kept = true;
   for (const RestoreSource& source : sources) {
     const bool kept = source.id.startsWith('0');
-    io.out << source.id.leftJustified(5) << ' ' << QFileInfo(source.path).fileName() << "  "
+    io.out << source.id.leftJustified(5) << ' '
+           << QFileInfo(source.path).fileName().leftJustified(12) << ' '
            << source.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "  "
            << (kept ? QStringLiteral("恢复前的主数据库") : QStringLiteral("备份"));
     if (kept && newest_kept) io.out << QStringLiteral("（最新，编号 0 即恢复它）");

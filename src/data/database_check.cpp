@@ -36,8 +36,17 @@ std::optional<DatabaseCheck> table_names(Connection& db, QStringList* tables) {
                        tables);
 }
 
-QString own_table(StationDb which) {
-  return which == StationDb::Main ? QStringLiteral("ws_gxq") : QStringLiteral("bb");
+// The tables that make a file the station's database of its kind: any one of them will do.
+QStringList own_tables(StationDb which) {
+  if (which == StationDb::Main) return {QStringLiteral("ws_gxq"), QStringLiteral("yswtd1")};
+  return {QStringLiteral("bb")};
+}
+
+bool holds_any(const QStringList& tables, const QStringList& wanted) {
+  for (const QString& table : wanted) {
+    if (tables.contains(table, Qt::CaseInsensitive)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -81,14 +90,13 @@ QString foreign_database_message(const QString& path, StationDb which) {
   Connection db;
   if (!QFileInfo(path).isFile() || !db.open(path, OpenMode::ReadOnly)) return {};
   QStringList tables;
-  if (table_names(db, &tables) || tables.isEmpty() ||
-      tables.contains(own_table(which), Qt::CaseInsensitive))
+  if (table_names(db, &tables) || tables.isEmpty() || holds_any(tables, own_tables(which)))
     return {};
   const QString file = QDir::toNativeSeparators(path);
   const StationDb other = which == StationDb::Main ? StationDb::Settings : StationDb::Main;
   const QString kind =
       which == StationDb::Main ? QStringLiteral("主数据库") : QStringLiteral("设置数据库");
-  if (tables.contains(own_table(other), Qt::CaseInsensitive)) {
+  if (holds_any(tables, own_tables(other))) {
     return QStringLiteral(
                "数据库文件 %1 不是%2，而是本站点的另一个数据库（澜川.mdb 和 nb_set.mdb "
                "是否互换了？）。本程序没有改动它；请把两个文件放回原位。")
@@ -97,7 +105,7 @@ QString foreign_database_message(const QString& path, StationDb which) {
   return QStringLiteral(
              "数据库文件 %1 不是本站点的%2（其中没有表 %3），可能是别的程序的文件。"
              "本程序没有改动它；请放回本站点的文件或从备份恢复。")
-      .arg(file, kind, own_table(which));
+      .arg(file, kind, own_tables(which).join(QStringLiteral(" 或 ")));
 }
 
 QString station_database_problem(const QString& path, StationDb which) {

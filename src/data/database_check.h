@@ -32,8 +32,8 @@ DatabaseCheck check_database_file(const QString& path, CheckDepth depth);
 // what to do.
 QString database_problem_message(const QString& path, DbProblem problem);
 
-// Empty when the file holds the station's own tables for its kind (ws_gxq in the main
-// database, bb in the settings database) or cannot be read at all (the checks above name
+// Empty when the file holds the station's own tables for its kind (ws_gxq or yswtd1 in the
+// main database, bb in the settings database) or cannot be read at all (the checks above name
 // that); otherwise what the clerk is told: the file is not this station's, and was left alone.
 QString foreign_database_message(const QString& path, StationDb which);
 
