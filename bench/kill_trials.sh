@@ -10,7 +10,7 @@
 #   N trials per operation (default 20), WAYBILLS of the demo station (default 60000),
 #   operations among compact backup restore mode export-delete import copy (default all).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 trials=${1:-20}
 waybills=${2:-60000}
 shift $(($# < 2 ? $# : 2))
@@ -50,14 +50,31 @@ file_state() {
   table_digests "$copy/澜川.mdb"
 }
 
-# The station's data: every table of the main and settings databases and of each backup.
+# The station's data: every table of the main and settings databases.
 station_state() {
   local name
-  for name in 澜川.mdb nb_set.mdb 澜川1.mdb 澜川2.mdb 澜川3.mdb 澜川4.mdb; do
-    [ -e "$1/$name" ] || continue
+  for name in 澜川.mdb nb_set.mdb; do
     echo "== $name"
     file_state "$1/$name"
   done
+}
+
+# One line per backup present: its name and a digest of all its tables.
+backup_states() {
+  local n
+  for n in 1 2 3 4; do
+    [ -e "$1/澜川$n.mdb" ] && echo "澜川$n.mdb $(file_state "$1/澜川$n.mdb" | md5sum | cut -c1-16)"
+  done
+}
+
+# The content digests a backup may hold after a kill: a backup generation from before or
+# after the operation, or the main database before or after (a backup is copied whole, the
+# generations one by one).
+allowed_backups() {
+  {
+    cut -d' ' -f2 <<<"$2"
+    echo "$1" | sed -n '/^== 澜川.mdb$/,/^== nb_set.mdb$/p' | sed '1d;$d' | md5sum | cut -c1-16
+  }
 }
 
 # Files that must be whole databases when present, without a fixed content: what a restore
@@ -116,10 +133,11 @@ fi
 echo "站点: $count 张运单；导出范围 $range_from … $range_to；复制 $copy_from ${copy_hpbh:+（货票 $copy_hpbh）}"
 
 # Runs the operation to its end on a fresh copy: its duration and the state it leaves.
-declare -A span_ms old_state new_state
+declare -A span_ms old_state new_state allowed
 for op in "${operations[@]}"; do
   rm -rf "$station" && cp -a "$(base_of "$op")" "$station"
   old_state[$op]=$(station_state "$station")
+  allowed[$op]=$(allowed_backups "${old_state[$op]}" "$(backup_states "$station")")
   start=$(date +%s%N)
   # shellcheck disable=SC2046
   "$cli" $(command_of "$op" "$station") >/dev/null 2>"$work/op.err" ||
@@ -127,8 +145,10 @@ for op in "${operations[@]}"; do
   span_ms[$op]=$((($(date +%s%N) - start) / 1000000))
   "$cli" login "$station" "${admin[@]}" >/dev/null 2>&1
   new_state[$op]=$(station_state "$station")
-  [ "${old_state[$op]}" != "${new_state[$op]}" ] || [ "$op" = mode ] || [ "$op" = compact ] ||
-    echo "注意: $op 没有改变数据"
+  allowed[$op]+=$'\n'$(allowed_backups "${new_state[$op]}" "$(backup_states "$station")")
+  case $op in compact | mode | backup) ;; *)
+    [ "${old_state[$op]}" != "${new_state[$op]}" ] || echo "注意: $op 没有改变数据" ;;
+  esac
   echo "$op: ${span_ms[$op]} ms"
 done
 
@@ -158,9 +178,14 @@ for op in "${operations[@]}"; do
       elif [ "$got" = "${new_state[$op]}" ]; then
         new_count[$op]=$((new_count[$op] + 1))
       else
-        problem="neither the state before nor after: $(diff <(echo "${old_state[$op]}") <(echo "$got") | head -5 | tr '\n' ' ')"
+        problem="neither before nor after: changed $(grep -vxF -f <(echo "${old_state[$op]}") <<<"$got" |
+          cut -d'|' -f1-2 | tr '\n' ' ')but not yet $(grep -vxF -f <(echo "$got") <<<"${new_state[$op]}" |
+          cut -d'|' -f1-2 | tr '\n' ' ')"
       fi
     fi
+    while read -r name digest; do
+      [ -z "$name" ] || grep -qxF "$digest" <<<"${allowed[$op]}" || problem+=" backup $name holds another state;"
+    done <<<"$(backup_states "$station")"
     broken=$(whole_files "$station")
     [ -z "$problem" ] && [ -n "$broken" ] && problem="$broken"
     if [ -n "$problem" ]; then
