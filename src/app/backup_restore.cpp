@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
 
 #include <unistd.h>
 
@@ -39,6 +43,32 @@ bool keep_file(const QString& main, const QString& kept, QString* why) {
   return false;
 }
 
+bool is_backup_id(const QString& id) {
+  return id.size() == 1 && id[0] >= '1' && id[0] <= QChar('0' + kBackupGenerations);
+}
+
+// "0-g" names generation g of the kept main databases; 0 when the id is no such name.
+int kept_generation_of(const QString& id) {
+  static const QRegularExpression kept(QStringLiteral("^0-([1-9][0-9]{0,5})$"));
+  const QRegularExpressionMatch match = kept.match(id);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString kept_id(int generation) { return QStringLiteral("0-") + number_text(generation); }
+
+// The generations of the kept main databases present, highest (newest) first.
+QList<int> kept_generations(const Session& session) {
+  QList<int> generations;
+  const QDir folder = QFileInfo(session.main_db_path).absoluteDir();
+  for (const QString& file : folder.entryList({QStringLiteral("澜川0*.mdb")}, QDir::Files)) {
+    const QString id = file.mid(2, file.size() - 6);  // 澜川0-2.mdb → 0-2
+    const int generation = id == QLatin1String("0") ? 1 : kept_generation_of(id);
+    if (generation > 0 && !generations.contains(generation)) generations << generation;
+  }
+  std::sort(generations.begin(), generations.end(), std::greater<>());
+  return generations;
+}
+
 }  // namespace
 
 QString kept_main_path(const Session& session, int generation) {
@@ -47,20 +77,49 @@ QString kept_main_path(const Session& session, int generation) {
 }
 
 QString free_kept_main_path(const Session& session) {
-  int generation = 1;
-  while (QFileInfo::exists(kept_main_path(session, generation))) ++generation;
-  return kept_main_path(session, generation);
+  const QList<int> generations = kept_generations(session);
+  return kept_main_path(session, generations.isEmpty() ? 1 : generations.first() + 1);
+}
+
+QList<RestoreSource> restore_sources(const Session& session) {
+  QList<RestoreSource> sources;
+  const auto add = [&](const QString& id, const QString& path) {
+    const QFileInfo file(path);
+    if (file.isFile()) sources.append({id, path, file.lastModified()});
+  };
+  for (int n = 1; n <= kBackupGenerations; ++n) add(number_text(n), backup_path(session, n));
+  for (const int generation : kept_generations(session))
+    add(kept_id(generation), kept_main_path(session, generation));
+  return sources;
+}
+
+bool is_restore_id(const QString& id) {
+  return is_backup_id(id) || id == QLatin1String("0") || kept_generation_of(id) > 0;
+}
+
+QString restore_source_path(const Session& session, const QString& id) {
+  if (is_backup_id(id)) return backup_path(session, id.toInt());
+  if (id == QLatin1String("0")) {
+    // The newest kept file: the one the last restore replaced.
+    const QList<int> generations = kept_generations(session);
+    return kept_main_path(session, generations.isEmpty() ? 1 : generations.first());
+  }
+  const int generation = kept_generation_of(id);
+  return generation > 0 ? kept_main_path(session, generation) : QString();
 }
 
 RestoreOutcome restore_backup(Session& session, int n) {
+  return restore_backup(session, number_text(n));
+}
+
+RestoreOutcome restore_backup(Session& session, const QString& id) {
   if (!is_restore_allowed(session)) return refused(kRestoreAdminsOnly);
-  if (n < 0 || n > kBackupGenerations)
-    return refused(QStringLiteral("没有这个备份：") + number_text(n));
+  const QString source = restore_source_path(session, id);
+  if (source.isEmpty()) return refused(QStringLiteral("没有这个备份：") + id);
   const QString main = session.main_db_path;
   QString why;
   const auto exclusive = ExclusiveStation::take(QFileInfo(main).absolutePath(), &why);
   if (!exclusive) return refused(why);
-  const QString source = n == 0 ? kept_main_path(session, 1) : backup_path(session, n);
   const QString name = QFileInfo(source).fileName();
   if (!QFileInfo(source).isFile())
     return refused(QStringLiteral("备份 %1 不存在，未作任何改动。").arg(name));

@@ -7,13 +7,16 @@
 #include "data/database_check.h"
 #include "data/pg_connection.h"
 #include "data/recovery.h"
+#include "data/routing.h"
 #include "data/scramble.h"
 #include "data/server_messages.h"
 #include "data/station_lock.h"
 #include "platform/db/sql_text.h"
 #include "platform/text/log.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace vemo {
 namespace {
@@ -63,13 +66,44 @@ bool hold(Session& session, QString* why) {
   return session.station_hold != nullptr;
 }
 
+// A user table that could not be read is never taken for a wrong password. Another
+// program's commit may hold the file past the engine's wait, so the look-up is tried again
+// for as long again; then what is wrong with the file is named, the lock if nothing else.
+QString lookup_local_user(Session& session, const LoginInput& input, QString* problem) {
+  constexpr int kRetryMs = 5000;
+  QElapsedTimer waited;
+  for (;;) {
+    bool unreadable = false;
+    const QString role = lookup_user_right(session, input.user_name, input.password, &unreadable);
+    if (!unreadable) return role;
+    if (!waited.isValid()) waited.start();
+    const DatabaseCheck main = check_database_file(session.main_db_path, CheckDepth::Open);
+    if (main.problem != DbProblem::None && main.problem != DbProblem::Locked) {
+      log_skip(QStringLiteral("login"), session.main_db_path, main.detail);
+      *problem = database_problem_message(session.main_db_path, main.problem);
+      return role;
+    }
+    if (waited.elapsed() >= kRetryMs) {
+      log_skip(QStringLiteral("login"), session.main_db_path, QStringLiteral("user table busy"));
+      *problem = database_problem_message(session.main_db_path, DbProblem::Locked);
+      return role;
+    }
+    QThread::msleep(50);
+  }
+}
+
 }  // namespace
 
-QString lookup_user_right(Session& session, const QString& user, const QString& password) {
+QString lookup_user_right(Session& session, const QString& user, const QString& password,
+                          bool* unreadable) {
   session.main_conn = open_connection(session, session.main_db_path);
   const QString sql = QStringLiteral("select * from ws_gxq where username=") + sql_quote(user) +
                       QStringLiteral(" and mm=") + sql_quote(password);
   auto rs = open_query(session, session.main_conn, sql);
+  if (unreadable != nullptr) {
+    *unreadable = !rs->IsOpen() && route_query(sql, session.active_sheet_name(),
+                                               session.network_mode()) == Route::Given;
+  }
   if (!rs->IsOpen() || rs->Eof()) return kExit;
 
   QString result = rs->Text(QStringLiteral("userright"));
@@ -99,6 +133,15 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
   QString why;
   if (!hold(session, &why)) return refused(why);
   QStringList notices = recover_station(QFileInfo(session.main_db_path).absolutePath());
+  // A file that is not this station's is named and never written, not even scrambled.
+  if (!input.network_mode) {
+    const QString foreign = foreign_database_message(session.main_db_path, StationDb::Main);
+    if (!foreign.isEmpty()) {
+      LoginOutcome outcome = refused(foreign);
+      outcome.notices = notices;
+      return outcome;
+    }
+  }
 
   sync_db_scramble(session, kNormalMarker);
   if (input.compact && !input.network_mode) {
@@ -107,7 +150,9 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
     if (compacted.result == CompactResult::Failed) notices << compacted.message;
   }
 
-  QString role = lookup_user_right(session, input.user_name, input.password);
+  QString unreadable;
+  QString role = input.network_mode ? lookup_user_right(session, input.user_name, input.password)
+                                    : lookup_local_user(session, input, &unreadable);
   session.user_role = role;
   if (pass_phrase) {
     role = QStringLiteral("tq");
@@ -120,22 +165,18 @@ LoginOutcome log_in(Session& session, const LoginInput& input) {
     LoginOutcome outcome = refused(kLoginRefused);
     // A main database that cannot be read is named, not disguised as a wrong password; nor
     // is an unreachable data server.
-    if (!input.network_mode) {
-      const DatabaseCheck main = check_database_file(session.main_db_path, CheckDepth::Open);
-      if (!main.ok()) {
-        log_skip(QStringLiteral("login"), session.main_db_path, main.detail);
-        outcome.message = database_problem_message(session.main_db_path, main.problem);
-      }
-    } else if (!server_reachable(session)) {
+    if (!unreadable.isEmpty()) {
+      outcome.message = unreadable;
+    } else if (input.network_mode && !server_reachable(session)) {
       outcome.message = server_unreachable_at_login(session.rds_server, session.rds_dsn);
     }
     outcome.notices = notices;
     return outcome;
   }
-  const DatabaseCheck settings = check_database_file(session.set_db_path, CheckDepth::Open);
-  if (!settings.ok()) {
-    log_skip(QStringLiteral("login"), session.set_db_path, settings.detail);
-    notices << database_problem_message(session.set_db_path, settings.problem);
+  const QString settings = station_database_problem(session.set_db_path, StationDb::Settings);
+  if (!settings.isEmpty()) {
+    log_skip(QStringLiteral("login"), session.set_db_path, settings);
+    notices << settings;
   }
   const bool administrator = rights->developer || role.toUpper() == QLatin1String("ADMIN");
   const QString upgrade = bring_schema_up_to_date(session, administrator, &notices);

@@ -38,7 +38,10 @@ struct LoginOutcome {
 };
 
 // The user's userright, or "exit" when no row matches; sets user_scope from fw_b1..3.
-QString lookup_user_right(Session& session, const QString& user, const QString& password);
+// *unreadable (when given) tells a user table of the main database that could not be read
+// from one that holds no such user.
+QString lookup_user_right(Session& session, const QString& user, const QString& password,
+                          bool* unreadable = nullptr);
 
 // The steps of 确定 up to the session start: sets the session's rights and markers and
 // says which menu items to enable or disable, or why the log-in was refused.

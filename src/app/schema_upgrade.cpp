@@ -42,6 +42,31 @@ bool back_up(const Session& session, const Target& target, QStringList* notices)
   return copy_file_over(target.path, settings_backup_path(target.path)) == FileCopy::Copied;
 }
 
+// Unique indexes that duplicates kept from being made are tried again at every
+// administrator's log-in, and the duplicates still in their way are listed each time.
+void retry_unique_keys(Connection& db, const QString& name, QStringList* notices) {
+  const QStringList missing = missing_unique_keys(db);
+  if (missing.isEmpty()) return;
+  QStringList notes;
+  QString why;
+  if (!add_missing_unique_keys(db, &notes, &why)) {
+    log_skip(QStringLiteral("schema upgrade"), QStringLiteral("unique indexes"), why);
+    notices->append(QStringLiteral("数据库 %1 的唯一索引仍未建立（%2），下次管理员登录时再试。")
+                        .arg(name, why));
+    return;
+  }
+  QStringList made;
+  const QStringList still = missing_unique_keys(db);
+  for (const QString& index : missing) {
+    if (!still.contains(index)) made << index;
+  }
+  if (!made.isEmpty()) {
+    notices->append(
+        QStringLiteral("数据库 %1 已建立唯一索引 %2。").arg(name, made.join(QStringLiteral("、"))));
+  }
+  notices->append(notes);
+}
+
 }  // namespace
 
 QString bring_schema_up_to_date(Session& session, bool administrator, QStringList* notices) {
@@ -55,14 +80,18 @@ QString bring_schema_up_to_date(Session& session, bool administrator, QStringLis
     const int found = schema_version(db);
     const int current = current_schema_version(target.which);
     if (state == SchemaState::Newer) return newer_message(target.path, found, current);
-    if (state != SchemaState::Older || !migration_pending(db, target.which)) continue;
+    const QString name = QFileInfo(target.path).fileName();
+    if (state != SchemaState::Older || !migration_pending(db, target.which)) {
+      if (administrator && target.which == StationDb::Main && state == SchemaState::Current)
+        retry_unique_keys(db, name, notices);
+      continue;
+    }
     if (!administrator) {
       // The older schema still works: the clerk goes on, and is told.
       notices->append(kUpgradeNeedsAdministrator);
       continue;
     }
 
-    const QString name = QFileInfo(target.path).fileName();
     db.close();  // the backup copies the file as it lies on disk
     if (!back_up(session, target, notices)) {
       return QStringLiteral("数据库 %1 需要升级，但无法先做备份，未作任何改动。").arg(name);

@@ -12,26 +12,27 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vemo {
 namespace {
 
 const QString kWhere = QStringLiteral("backup restore");
 
-// The backup an item names by its last character; -1 when it names none.
-int backup_number(const QString& item) {
+// The restore id an item ends with: its last character, the backup number, or "0-g" for a
+// kept main database; empty when it names none.
+QString item_restore_id(const QString& item) {
   // Only 0 … 4: any other character would reach a file that is not a backup (澜川x.mdb is
-  // the compaction copy). 0 is the file the last restore replaced.
-  if (item.isEmpty()) return -1;
-  const int n = item.back().digitValue();
-  return n >= 0 && n <= kBackupGenerations ? n : -1;
+  // the compaction copy).
+  static const QRegularExpression id(QStringLiteral("(0-[1-9][0-9]*|[0-4])$"));
+  return id.match(item).captured(1);
 }
 
-QString backup_item(const QFileInfo& file, int n) {
-  const QDateTime made = file.lastModified();
-  const QString what = n == 0 ? QStringLiteral(" 恢复前的主数据库") : QStringLiteral(" 备份");
-  return date_text(made.date()) + ' ' + made.time().toString(QStringLiteral("HH:mm")) + what +
-         number_text(n);
+QString backup_item(const RestoreSource& source) {
+  const QString what =
+      source.id.startsWith('0') ? QStringLiteral(" 恢复前的主数据库") : QStringLiteral(" 备份");
+  return date_text(source.modified.date()) + ' ' +
+         source.modified.time().toString(QStringLiteral("HH:mm")) + what + source.id;
 }
 
 }  // namespace
@@ -47,12 +48,7 @@ void show_backup_choice(Session& session) {
     session.prompts->tell(kRestoreAdminsOnly, kRestoreTitle, PromptIcon::Exclamation);
     return;
   }
-  for (int n = 1; n <= kBackupGenerations; ++n) {
-    const QFileInfo file(backup_path(session, n));
-    if (file.isFile()) list.items << backup_item(file, n);
-  }
-  const QFileInfo kept(kept_main_path(session, 1));
-  if (kept.isFile()) list.items << backup_item(kept, 0);
+  for (const RestoreSource& source : restore_sources(session)) list.items << backup_item(source);
   list.visible = true;
 }
 
@@ -61,12 +57,12 @@ bool on_list2_clicked(Session& session, const QString& item) {
   if (!is_restore_allowed(session)) {
     session.prompts->tell(kRestoreAdminsOnly, kRestoreTitle, PromptIcon::Exclamation);
   } else if (session.prompts->confirm(restore_question(item), kRestoreTitle)) {
-    const int n = backup_number(item);
-    if (n < 0) {
+    const QString id = item_restore_id(item);
+    if (id.isEmpty()) {
       log_skip(QStringLiteral("backup restore"), item, QStringLiteral("names no backup"));
     } else {
       session.main_conn = DbConn{};
-      const RestoreOutcome outcome = restore_backup(session, n);
+      const RestoreOutcome outcome = restore_backup(session, id);
       replaced = outcome.restored;
       session.main_conn = open_connection(session, session.main_db_path);
       session.prompts->tell(outcome.message, kRestoreTitle,

@@ -12,8 +12,9 @@ namespace vemo {
 inline const QString kRestoreTitle = QStringLiteral("选择");
 QString restore_question(const QString& item);  // 你确定选择 …？
 
-// 选择备份数据库: fills List2 with one item per existing backup (the item's last character
-// is its number, newest first) and shows it.
+// 选择备份数据库: fills List2 with one item per file a restore can bring back, with its date:
+// the backups (the item's last character is the number, newest first), then the main
+// databases kept by earlier restores (items ending in "0-g", newest first).
 void show_backup_choice(Session& session);
 // A click on a List2 item: asks, copies the backup over the main file, reopens main_conn.
 // List2 is hidden in both cases. True when the file was replaced.

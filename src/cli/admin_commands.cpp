@@ -51,6 +51,26 @@ QStringList database_files(const Session& session) {
   return files;
 }
 
+// The files a restore can bring back, with the id that names each.
+int list_restore_sources(const Options& options, Io& io) {
+  Session session;
+  if (!administrator_session(session, options, io)) return 1;
+  const QList<RestoreSource> sources = restore_sources(session);
+  if (sources.isEmpty()) io.out << QStringLiteral("没有可恢复的备份\n");
+  bool newest_kept = true;
+  for (const RestoreSource& source : sources) {
+    const bool kept = source.id.startsWith('0');
+    io.out << source.id.leftJustified(5) << ' '
+           << QFileInfo(source.path).fileName().leftJustified(12) << ' '
+           << source.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "  "
+           << (kept ? QStringLiteral("恢复前的主数据库") : QStringLiteral("备份"));
+    if (kept && newest_kept) io.out << QStringLiteral("（最新，编号 0 即恢复它）");
+    newest_kept = newest_kept && !kept;
+    io.out << '\n';
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_backup(const Options& options, Io& io) {
@@ -67,18 +87,20 @@ int run_backup(const Options& options, Io& io) {
 }
 
 int run_restore(const Options& options, Io& io) {
-  const auto n = parse_number_text(options.positional.value(1));
-  if (!n || *n < 0 || *n > kBackupGenerations || *n != double(int(*n))) {
-    io.err << QStringLiteral("备份编号应为 1 到 4（0 为上次恢复前的主数据库）\n");
+  if (options.has(QStringLiteral("list"))) return list_restore_sources(options, io);
+  const QString id = options.positional.value(1);
+  if (!is_restore_id(id)) {
+    io.err << QStringLiteral(
+        "备份编号应为 1 到 4，或 0（最近一次恢复前的主数据库）、0-N（更早的，见 --list）\n");
     return kUsageError;
   }
   if (!options.has(QStringLiteral("yes"))) {
-    io.err << QStringLiteral("恢复会替换主数据库（原文件另存为 澜川0.mdb）；确认请加 --yes。\n");
-    return 1;
+    io.err << QStringLiteral("恢复会替换主数据库（原文件另存为 澜川0…mdb）；确认请加 --yes。\n");
+    return kUsageError;
   }
   Session session;
   if (!administrator_session(session, options, io)) return 1;
-  const RestoreOutcome outcome = restore_backup(session, int(*n));
+  const RestoreOutcome outcome = restore_backup(session, id);
   (outcome.restored ? io.out : io.err) << outcome.message << '\n';
   return outcome.restored ? 0 : 1;
 }
@@ -138,6 +160,19 @@ int run_check(const Options& options, Io& io) {
         problems << QStringLiteral("%1: 缺少唯一索引 %2（有重复的编号？）").arg(name, index);
       }
     }
+  }
+
+  // The export copies the transfer template: a damaged one fails every export.
+  const QString transfer_template = QDir(session.station_folder).filePath("outmdb_y.md");
+  const DatabaseCheck template_check =
+      check_database_file(transfer_template, CheckDepth::Integrity);
+  if (template_check.ok()) {
+    io.out << QStringLiteral("outmdb_y.md: 完整\n");
+  } else {
+    problems << QStringLiteral("outmdb_y.md: 转移模板%1（%2），导出无法进行；请从另一站点复制一份")
+                    .arg(template_check.problem == DbProblem::Missing ? QStringLiteral("不存在")
+                                                                      : QStringLiteral("已损坏"),
+                         template_check.detail);
   }
 
   // Every database file in the mode's form: the main file tells the mode.

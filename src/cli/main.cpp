@@ -61,8 +61,10 @@ const Command kCommands[] = {
      "以新运单号复制运单（及一张货票的单价）", run_copy},
     {"backup", "backup 站点文件夹 --user 管理员 --password 密码",
      "备份主数据库（保留四代 澜川1.mdb … 澜川4.mdb）", run_backup},
-    {"restore", "restore 站点文件夹 编号 --yes --user 管理员 --password 密码",
-     "用备份 编号（1-4；0 为上次恢复前的文件）替换主数据库，原文件另存为 澜川0.mdb", run_restore},
+    {"restore", "restore 站点文件夹 [编号 --yes | --list] --user 管理员 --password 密码",
+     "用备份 编号（1-4；0 为最近一次恢复前的文件，0-N 为更早的）替换主数据库，原文件另存为 "
+     "澜川0…mdb",
+     run_restore},
     {"compact", "compact 站点文件夹 --user 管理员 --password 密码",
      "压缩主数据库（其他程序打开本站点时拒绝）", run_compact},
     {"check", "check 站点文件夹 --user 管理员 --password 密码",

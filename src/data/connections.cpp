@@ -35,7 +35,8 @@ DbConn open_local_connection(DataState& state, const QString& path) {
     log_skip(kWhere, QStringLiteral("open ") + path, conn.local->error_string());
     return conn;
   }
-  sync_connection_form(state.dev_marker, *conn.local);
+  if (may_change_form(state, state.dev_marker, path))
+    sync_connection_form(state.dev_marker, *conn.local);
   return conn;
 }
 

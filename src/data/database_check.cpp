@@ -29,6 +29,26 @@ std::optional<DatabaseCheck> column_values(Connection& db, const QString& sql, Q
   return failed(statement.problem(), context + statement.error_string());
 }
 
+std::optional<DatabaseCheck> table_names(Connection& db, QStringList* tables) {
+  return column_values(db,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND "
+                                      "name NOT LIKE 'sqlite_%' ORDER BY name"),
+                       tables);
+}
+
+// The tables that make a file the station's database of its kind: any one of them will do.
+QStringList own_tables(StationDb which) {
+  if (which == StationDb::Main) return {QStringLiteral("ws_gxq"), QStringLiteral("yswtd1")};
+  return {QStringLiteral("bb")};
+}
+
+bool holds_any(const QStringList& tables, const QStringList& wanted) {
+  for (const QString& table : wanted) {
+    if (tables.contains(table, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DatabaseCheck check_database_file(const QString& path, CheckDepth depth) {
@@ -42,13 +62,7 @@ DatabaseCheck check_database_file(const QString& path, CheckDepth depth) {
   if (!db.open(path, OpenMode::ReadOnly)) return failed(db.problem(), db.error_string());
 
   QStringList tables;
-  if (auto failure = column_values(db,
-                                   QStringLiteral("SELECT name FROM sqlite_master WHERE "
-                                                  "type='table' AND name NOT LIKE 'sqlite_%' "
-                                                  "ORDER BY name"),
-                                   &tables)) {
-    return *failure;
-  }
+  if (auto failure = table_names(db, &tables)) return *failure;
   if (tables.isEmpty()) return failed(DbProblem::Damaged, QStringLiteral("holds no table"));
 
   DatabaseCheck check;
@@ -70,6 +84,34 @@ DatabaseCheck check_database_file(const QString& path, CheckDepth depth) {
     check.rows.insert(table, count.value(0).toLongLong());
   }
   return check;
+}
+
+QString foreign_database_message(const QString& path, StationDb which) {
+  Connection db;
+  if (!QFileInfo(path).isFile() || !db.open(path, OpenMode::ReadOnly)) return {};
+  QStringList tables;
+  if (table_names(db, &tables) || tables.isEmpty() || holds_any(tables, own_tables(which)))
+    return {};
+  const QString file = QDir::toNativeSeparators(path);
+  const StationDb other = which == StationDb::Main ? StationDb::Settings : StationDb::Main;
+  const QString kind =
+      which == StationDb::Main ? QStringLiteral("主数据库") : QStringLiteral("设置数据库");
+  if (holds_any(tables, own_tables(other))) {
+    return QStringLiteral(
+               "数据库文件 %1 不是%2，而是本站点的另一个数据库（澜川.mdb 和 nb_set.mdb "
+               "是否互换了？）。本程序没有改动它；请把两个文件放回原位。")
+        .arg(file, kind);
+  }
+  return QStringLiteral(
+             "数据库文件 %1 不是本站点的%2（其中没有表 %3），可能是别的程序的文件。"
+             "本程序没有改动它；请放回本站点的文件或从备份恢复。")
+      .arg(file, kind, own_tables(which).join(QStringLiteral(" 或 ")));
+}
+
+QString station_database_problem(const QString& path, StationDb which) {
+  const DatabaseCheck check = check_database_file(path, CheckDepth::Open);
+  if (!check.ok()) return database_problem_message(path, check.problem);
+  return foreign_database_message(path, which);
 }
 
 QString database_problem_message(const QString& path, DbProblem problem) {

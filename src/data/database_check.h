@@ -2,6 +2,7 @@
 // it hold; and the clerk's message when it cannot be used.
 #pragma once
 
+#include "data/migrations.h"
 #include "platform/db/connection.h"
 
 #include <QMap>
@@ -30,5 +31,14 @@ DatabaseCheck check_database_file(const QString& path, CheckDepth depth);
 // What the clerk is told when a database file cannot be used: which file, what is wrong,
 // what to do.
 QString database_problem_message(const QString& path, DbProblem problem);
+
+// Empty when the file holds the station's own tables for its kind (ws_gxq or yswtd1 in the
+// main database, bb in the settings database) or cannot be read at all (the checks above name
+// that); otherwise what the clerk is told: the file is not this station's, and was left alone.
+QString foreign_database_message(const QString& path, StationDb which);
+
+// Any reason the file cannot serve as the station's database of its kind (missing, damaged,
+// locked, foreign), as the clerk is told it; empty when it can.
+QString station_database_problem(const QString& path, StationDb which);
 
 }  // namespace vemo

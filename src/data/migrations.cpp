@@ -58,8 +58,10 @@ QString duplicate_note(const UniqueKey& key, const QStringList& rows) {
            QString::fromLatin1(key.index), rows.join(QStringLiteral("；")));
 }
 
-bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
-  for (const UniqueKey& key : unique_keys()) {
+// Makes the given unique indexes, each in place of the old non-unique one of its name.
+bool make_unique_keys(Connection& db, const std::vector<UniqueKey>& keys, QStringList* notes,
+                      QString* why) {
+  for (const UniqueKey& key : keys) {
     if (!table_exists(db, QString::fromLatin1(key.table))) continue;
     QStringList rows;
     if (!duplicates(db, key, &rows, why)) return false;
@@ -78,6 +80,27 @@ bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
   return true;
 }
 
+bool add_unique_keys(Connection& db, QStringList* notes, QString* why) {
+  return make_unique_keys(db, unique_keys(), notes, why);
+}
+
+// The keys of existing tables that lack their unique index.
+std::vector<UniqueKey> keys_without_index(Connection& db) {
+  std::vector<UniqueKey> missing;
+  for (const UniqueKey& key : unique_keys()) {
+    if (!table_exists(db, QString::fromLatin1(key.table))) continue;
+    QStringList rows;
+    QString why;
+    query_rows(db,
+               QStringLiteral("SELECT name FROM pragma_index_list('%1') WHERE name='%2' AND "
+                              "\"unique\"=1")
+                   .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.index)),
+               &rows, &why);
+    if (rows.isEmpty()) missing.push_back(key);
+  }
+  return missing;
+}
+
 bool has_key_tables(Connection& db) {
   for (const UniqueKey& key : unique_keys()) {
     if (table_exists(db, QString::fromLatin1(key.table))) return true;
@@ -85,7 +108,7 @@ bool has_key_tables(Connection& db) {
   return false;
 }
 
-bool never(Connection&) { return false; }
+bool has_catalog(Connection& db) { return table_exists(db, QStringLiteral("bb")); }
 bool nothing_to_change(Connection&, QStringList*, QString*) { return true; }
 
 const std::vector<Migration>& main_migrations() {
@@ -94,9 +117,8 @@ const std::vector<Migration>& main_migrations() {
 }
 
 const std::vector<Migration>& settings_migrations() {
-  // The settings database gets its first version number with the next migration that
-  // changes it; its tables are as the first release made them.
-  static const std::vector<Migration> list = {{1, never, nothing_to_change}};
+  // Version 1 changes no table of the settings database: only its version number is set.
+  static const std::vector<Migration> list = {{1, has_catalog, nothing_to_change}};
   return list;
 }
 
@@ -128,18 +150,22 @@ const std::vector<UniqueKey>& unique_keys() {
 
 QStringList missing_unique_keys(Connection& db) {
   QStringList missing;
-  for (const UniqueKey& key : unique_keys()) {
-    if (!table_exists(db, QString::fromLatin1(key.table))) continue;
-    QStringList rows;
-    QString why;
-    query_rows(db,
-               QStringLiteral("SELECT name FROM pragma_index_list('%1') WHERE name='%2' AND "
-                              "\"unique\"=1")
-                   .arg(QString::fromLatin1(key.table), QString::fromLatin1(key.index)),
-               &rows, &why);
-    if (rows.isEmpty()) missing << QString::fromLatin1(key.index);
-  }
+  for (const UniqueKey& key : keys_without_index(db)) missing << QString::fromLatin1(key.index);
   return missing;
+}
+
+bool add_missing_unique_keys(Connection& db, QStringList* notes, QString* why) {
+  const std::vector<UniqueKey> missing = keys_without_index(db);
+  if (missing.empty()) return true;
+  Transaction transaction(db);
+  if (!transaction.active()) {
+    *why = db.error_string();
+    return false;
+  }
+  if (!make_unique_keys(db, missing, notes, why)) return false;
+  if (transaction.commit()) return true;
+  *why = db.error_string();
+  return false;
 }
 
 int current_schema_version(StationDb which) {

@@ -51,4 +51,8 @@ const std::vector<UniqueKey>& unique_keys();
 // Keys whose unique index is missing from the file (with the duplicate rows, if any).
 QStringList missing_unique_keys(Connection& db);
 
+// Makes the missing unique indexes whose keys have no duplicates now, in one transaction;
+// *notes lists the duplicates that still keep the others from being made.
+bool add_missing_unique_keys(Connection& db, QStringList* notes, QString* why);
+
 }  // namespace vemo

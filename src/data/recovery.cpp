@@ -63,6 +63,23 @@ QStringList run(const QString& folder, Act act) {
       log_skip(kWhere, copy, QStringLiteral("neither the main file nor the copy is sound"));
     }
   }
+  // Journals of killed writers: opening the file rolls them back. One whose database is gone,
+  // or that is not hot (the engine did not need it), serves nothing.
+  for (const QString& name :
+       dir.entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden)) {
+    messages << QStringLiteral("回滚了中断的写入（日志文件 %1）。").arg(name);
+    if (act == Act::Look) continue;
+    const QString journal = dir.filePath(name);
+    settle(journal.chopped(int(qstrlen("-journal"))));
+    if (QFileInfo::exists(journal) && !remove_file_durably(journal, &why))
+      log_skip(kWhere, journal, why);
+  }
+  // Work files of interrupted exports (the transfer file itself is whole or absent).
+  for (const QString& name : dir.entryList({QStringLiteral("*.part")}, QDir::Files)) {
+    messages << QStringLiteral("删除了中断的导出留下的临时文件 %1。").arg(name);
+    if (act == Act::Do && !remove_file_durably(dir.filePath(name), &why))
+      log_skip(kWhere, dir.filePath(name), why);
+  }
   for (const QString& name : temp_files(dir)) {
     messages << QStringLiteral("删除了中断的写入留下的临时文件 %1。").arg(name);
     if (act == Act::Do && !remove_file_durably(dir.filePath(name), &why)) {

@@ -11,7 +11,8 @@ namespace vemo {
 // - A main database that is missing, empty or damaged while a complete compaction copy
 //   lies beside it is replaced by that copy.
 // - A compaction copy beside a sound main database is removed.
-// - Temporary files of interrupted writes are removed (their targets are whole).
+// - Journals of killed writers are rolled back; work files of interrupted exports and
+//   temporary files of interrupted writes are removed (their targets are whole).
 // Returns one message per thing recovered, for the clerk; empty when all was in order.
 QStringList recover_station(const QString& folder);
 

@@ -1,6 +1,7 @@
 // The scrambling procedures over the byte layout of platform/db/scramble_layout.
 #include "data/scramble.h"
 
+#include "data/database_check.h"
 #include "platform/db/connection.h"
 #include "platform/db/scramble_layout.h"
 #include "platform/db/scramble_vfs.h"
@@ -66,9 +67,22 @@ ScrambleSync sync_file_scramble(const QString& marker, const QString& path) {
   return sync_connection_form(marker, connection);
 }
 
+bool may_change_form(const DataState& state, const QString& marker, const QString& path) {
+  const FileForm form = file_form(path);
+  const FileForm wanted = marker_wants_plain(marker) ? FileForm::Plain : FileForm::Scrambled;
+  if (form == wanted || (form != FileForm::Plain && form != FileForm::Scrambled)) return true;
+  QString foreign;
+  if (path == state.main_db_path) foreign = foreign_database_message(path, StationDb::Main);
+  if (path == state.set_db_path) foreign = foreign_database_message(path, StationDb::Settings);
+  if (foreign.isEmpty()) return true;
+  log_skip("sync_file_scramble", path, "not this station's database: left as it is");
+  return false;
+}
+
 void sync_db_scramble(const DataState& state, const QString& marker) {
-  sync_file_scramble(marker, state.main_db_path);
-  sync_file_scramble(marker, state.set_db_path);
+  for (const QString& path : {state.main_db_path, state.set_db_path}) {
+    if (may_change_form(state, marker, path)) sync_file_scramble(marker, path);
+  }
 }
 
 ScrambleSync ensure_plain(const QString& path) {

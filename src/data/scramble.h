@@ -33,6 +33,11 @@ ScrambleSync sync_connection_form(const QString& marker, Connection& connection)
 // The main database file, then the settings file.
 void sync_db_scramble(const DataState& state, const QString& marker);
 
+// False (logged) when the file is the station's main or settings database path, its form
+// would have to change, and it does not hold the station's own tables: a foreign file put
+// in their place is never rewritten.
+bool may_change_form(const DataState& state, const QString& marker, const QString& path);
+
 // The form-testing steps the open and compaction paths use instead of rotating blindly.
 ScrambleSync ensure_plain(const QString& path);
 ScrambleSync ensure_scrambled(const QString& path);

@@ -35,6 +35,8 @@ class Shutdown : public ::testing::Test {
     Connection c;
     ASSERT_TRUE(c.open(session.main_db_path, OpenMode::CreateIfMissing));
     ASSERT_TRUE(c.execute("create table s (v integer)"));
+    // The user table makes it this station's main database, which is kept scrambled.
+    ASSERT_TRUE(c.execute("create table ws_gxq (username text)"));
     c.close();
     open_main();
   }

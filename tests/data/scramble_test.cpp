@@ -93,6 +93,9 @@ TEST(SyncDbScramble, BringsBothFilesIntoTheMarkersForm) {
   DataState state;
   state.main_db_path = make_db(dir.file("澜川.mdb"));
   state.set_db_path = make_db(dir.file("nb_set.mdb"));
+  // Each holds its kind's own table: a file without it would not be this station's.
+  EXPECT_EQ(RawDb(state.main_db_path).exec("CREATE TABLE ws_gxq(username TEXT)"), SQLITE_OK);
+  EXPECT_EQ(RawDb(state.set_db_path).exec("CREATE TABLE bb(bbm TEXT)"), SQLITE_OK);
   ASSERT_TRUE(scramble_db_file(state.set_db_path));  // the two files need not agree
 
   sync_db_scramble(state, kNormalMarker);

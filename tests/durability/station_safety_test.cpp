@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,82 @@ TEST_F(StationSafety, OnlyAnAdministratorRestoresAndTheReplacedFileIsKept) {
   EXPECT_TRUE(QFile::exists(station() + QStringLiteral("/澜川0-2.mdb")));
   test::RawDb undone(main());
   EXPECT_EQ(undone.value("select count(*) from yswtd1 where ysth='LATER1'"), "1");
+}
+
+// Every restore keeps the file it replaces under the next name; 0 brings back the newest of
+// them, the one the last restore replaced, and any kept file can be named and is listed.
+TEST_F(StationSafety, RestoreZeroBringsBackTheFileTheLastRestoreReplaced) {
+  {
+    Session admin;
+    ASSERT_TRUE(log_in_as(admin, kAdmin, kAdminPassword).succeeded);
+    admin.main_conn = DbConn{};
+    ASSERT_TRUE(backup_main_db(admin).isEmpty());
+  }
+  // The states' marks: the waybill STATEk is entered before restore k (of backup 1, which
+  // holds none of them).
+  const auto marks = [](const QString& path) {
+    test::RawDb db(path);
+    return db.rows("select ysth from yswtd1 where ysth like 'STATE%' order by ysth").join(',');
+  };
+  const auto restore = [&](const QString& id) {
+    const auto run =
+        cli(QStringList{"restore", station(), id, "--yes"} + as_user(kAdmin, kAdminPassword));
+    EXPECT_EQ(run.status, 0) << id.toStdString() << run.err.toStdString();
+    return run;
+  };
+  for (const char* mark : {"STATE1", "STATE2", "STATE3"}) {
+    {
+      test::RawDb db(main());
+      ASSERT_EQ(db.exec(QStringLiteral("insert into yswtd1 (ysth) values ('%1')").arg(mark)),
+                SQLITE_OK);
+    }
+    restore("1");
+  }
+  EXPECT_EQ(marks(station() + QStringLiteral("/澜川0.mdb")), "STATE1");
+  EXPECT_EQ(marks(station() + QStringLiteral("/澜川0-3.mdb")), "STATE3");
+  const char* const files[] = {"澜川1.mdb", "澜川0-3.mdb", "澜川0-2.mdb", "澜川0.mdb"};
+  const QDate dates[] = {QDate(2026, 12, 4), QDate(2026, 12, 3), QDate(2026, 12, 2),
+                         QDate(2026, 12, 1)};
+  for (int i = 0; i < 4; ++i) {
+    QFile file(station() + '/' + QString::fromUtf8(files[i]));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime(dates[i], QTime(8, 0)), QFileDevice::FileModificationTime));
+  }
+
+  const auto listed =
+      cli(QStringList{"restore", station(), "--list"} + as_user(kAdmin, kAdminPassword));
+  EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+  const QStringList lines = listed.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << listed.out.toStdString();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(lines[i].contains(QString::fromUtf8(files[i])) &&
+                lines[i].contains(dates[i].toString(Qt::ISODate) + QStringLiteral(" 08:00")))
+        << lines[i].toStdString();
+  }
+
+  // 0 is the newest kept file (STATE3); the file it replaces is kept as 澜川0-4.mdb.
+  EXPECT_TRUE(restore("0").out.contains(QStringLiteral("澜川0-4.mdb")));
+  EXPECT_EQ(marks(main()), "STATE3");
+  restore("0-1");
+  EXPECT_EQ(marks(main()), "STATE1");
+
+  // The window's list offers every kept file by its own name.
+  Session admin;
+  ASSERT_TRUE(log_in_as(admin, kAdmin, kAdminPassword).succeeded);
+  admin.prompts = std::make_shared<ScriptedPrompts>(std::deque{PromptAnswer::Yes});
+  show_backup_choice(admin);
+  const QStringList items = admin.form1.List2.items;
+  ASSERT_EQ(items.size(), 6) << items.join('/').toStdString();
+  EXPECT_TRUE(items[0].endsWith(QStringLiteral("备份1"))) << items[0].toStdString();
+  EXPECT_TRUE(items[1].endsWith(QStringLiteral("恢复前的主数据库0-5"))) << items[1].toStdString();
+  const QString second = items.filter(QRegularExpression(QStringLiteral("0-2$"))).value(0);
+  ASSERT_FALSE(second.isEmpty());
+  EXPECT_TRUE(second.startsWith(QStringLiteral("2026-12-02 08:00"))) << second.toStdString();
+  admin.main_conn = DbConn{};
+  EXPECT_TRUE(on_list2_clicked(admin, second));
+  admin.main_conn = DbConn{};
+  EXPECT_EQ(marks(main()), "STATE2");
 }
 
 // The form is rewritten only when it is wrong, under the database's lock: a log-in that
@@ -248,6 +325,37 @@ TEST_F(StationSafety, ADamagedSettingsDatabaseIsNamedAtTheLogIn) {
       << outcome.notices.join('/').toStdString();
 }
 
+// What a killed writer or export leaves is named by `check` and cleared by the next log-in;
+// a damaged transfer template is named until it is replaced.
+TEST_F(StationSafety, CheckNamesLeftoversAndADamagedTransferTemplate) {
+  const QString waybills = waybill_count();
+  const struct {
+    const char* file;
+    bool cleared_by_log_in;
+  } cases[] = {
+      {"澜川.mdb-journal", true},
+      {"导出.mdb.part", true},
+      {"outmdb_y.md", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = station() + '/' + QString::fromUtf8(c.file);
+    const QByteArray original = test::file_bytes(path);
+    ASSERT_EQ(original.isEmpty(), c.cleared_by_log_in);
+    ASSERT_TRUE(test::write_file(path, QByteArray("left by a killed program ").repeated(40)));
+    const auto named = cli(QStringList{"check", station()} + as_user(kAdmin, kAdminPassword));
+    EXPECT_EQ(named.status, 1);
+    EXPECT_TRUE(named.err.contains(QString::fromUtf8(c.file))) << named.err.toStdString();
+    if (!c.cleared_by_log_in) {
+      ASSERT_TRUE(test::write_file(path, original));
+    }
+    const auto whole = cli(QStringList{"check", station()} + as_user(kAdmin, kAdminPassword));
+    EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path) && c.cleared_by_log_in);
+    EXPECT_EQ(waybill_count(), waybills);
+  }
+}
+
 TEST(InitKilled, LeavesNoStationAndRunsAgain) {
   test::TempDir dir;
   const QString target = dir.file("new");
@@ -278,7 +386,16 @@ class OlderStation : public StationSafety {
                       "insert into yshp1 (ysth, hpbh) values ('A1', 'H1'), ('A3', 'H2');"),
               SQLITE_OK);
     ASSERT_EQ(db.value("PRAGMA user_version"), "0");
+    // The previous release's settings database: the same tables, no version.
+    test::RawDb settings(station() + QStringLiteral("/nb_set.mdb"));
+    ASSERT_EQ(settings.exec("PRAGMA user_version = 0"), SQLITE_OK);
   }
+
+  LoginOutcome administrator_log_in() {
+    Session admin;
+    return log_in_as(admin, kAdmin, kAdminPassword);
+  }
+  CliRun check() { return cli(QStringList{"check", station()} + as_user(kAdmin, kAdminPassword)); }
 };
 
 TEST_F(OlderStation, IsMigratedByTheFirstAdministratorAfterABackup) {
@@ -315,6 +432,41 @@ TEST_F(OlderStation, IsMigratedByTheFirstAdministratorAfterABackup) {
   const LoginOutcome later_outcome = log_in_as(later, "w", "w1");
   EXPECT_TRUE(later_outcome.succeeded);
   EXPECT_TRUE(later_outcome.notices.isEmpty());
+}
+
+TEST_F(OlderStation, ChecksWholeOnceTheAdministratorHasLoggedIn) {
+  {
+    test::RawDb db(main());
+    ASSERT_EQ(db.exec("delete from yswtd1 where ysth='a2'"), SQLITE_OK);
+  }
+  ASSERT_TRUE(administrator_log_in().succeeded);
+  const auto run = check();
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  test::RawDb settings(station() + QStringLiteral("/nb_set.mdb"));
+  EXPECT_EQ(settings.value("PRAGMA user_version"), QString::number(kSettingsSchemaVersion));
+}
+
+// The index A2/a2 keeps from being made comes at the first administrator's log-in after the
+// duplicate is gone; until then each administrator's log-in lists it again.
+TEST_F(OlderStation, ChecksWholeOnceTheDuplicatesAreRemoved) {
+  ASSERT_TRUE(administrator_log_in().succeeded);
+  const auto refused = check();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("缺少唯一索引 yswtd1_ysth")))
+      << refused.err.toStdString();
+  const QString again = administrator_log_in().notices.join('\n');
+  EXPECT_TRUE(again.contains(QStringLiteral("yswtd1_ysth")) && again.contains(QStringLiteral("A2")))
+      << again.toStdString();
+  {
+    test::RawDb db(main());
+    ASSERT_EQ(db.exec("delete from yswtd1 where ysth='a2'"), SQLITE_OK);
+  }
+  const QString made = administrator_log_in().notices.join('\n');
+  EXPECT_TRUE(made.contains(QStringLiteral("已建立唯一索引 yswtd1_ysth"))) << made.toStdString();
+  const auto run = check();
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  test::RawDb db(main());
+  EXPECT_EQ(db.exec("insert into yswtd1 (ysth) values ('A1')"), SQLITE_CONSTRAINT);
 }
 
 TEST_F(OlderStation, ANewerStationIsRefusedAndLeftAlone) {
