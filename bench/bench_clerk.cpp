@@ -109,7 +109,7 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
   const QString report_template = QDir(folder).filePath(kMonthReport + QStringLiteral(".htm"));
   const QString month = kDemoLastDay.toString(QStringLiteral("yyyy-MM-01*")) +
                         kDemoLastDay.toString(QStringLiteral("yyyy-MM-dd"));
-  session.active_sheet_name = [&clerk] { return clerk.report->name(); };
+  session.active_sheet_name = [] { return kMonthReport; };
   // Its baseline: the page's own stored statements, filled and translated as the engine does.
   std::vector<QByteArray> report_sql;
   auto statements = open_query(
