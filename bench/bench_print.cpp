@@ -1,7 +1,7 @@
 // Printing to PDF: a filled waybill, its ticket and a daily report of 1,000 lines (several
-// pages), each against the same cells drawn the plain way (their texts and grid lines
-// straight onto Qt's PDF writer, page after page) in the same run, CPU and wall, the first
-// run apart; peak memory at the end.
+// pages), each against the same cells of its print template drawn the plain way (their texts
+// and grid lines straight onto Qt's PDF writer, page after page) in the same run, CPU and
+// wall, the first run apart; peak memory at the end.
 #include "app/login.h"
 #include "data/connections.h"
 #include "output/fonts.h"
@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace vemo {
@@ -108,10 +109,21 @@ QByteArray pdf_of(const QString& name, PrintKind kind) {
   return print_pdf(job->sheet, job->layout, job->title);
 }
 
-// The used cells of the page drawn plainly: every text in its cell, the grid, a new A4 page
-// when the rows reach its foot. No print template, no layout, no merged areas.
-QByteArray plain_pdf(const QString& name) {
-  const Sheet& page = station().page(name);
+// The cells the print shows (its filled template, made once off the clock) drawn plainly:
+// every text in its cell, the grid, a new A4 page when the rows reach its foot. No layout,
+// no scaling, no merged areas.
+QByteArray plain_pdf(const QString& name, PrintKind kind) {
+  static std::map<std::pair<QString, PrintKind>, std::unique_ptr<PrintJob>> jobs;
+  auto& job = jobs[{name, kind}];
+  if (!job) {
+    Station& s = station();
+    Sheet& source = s.page(name);
+    s.session.active_sheet_name = [&source] { return source.name(); };
+    QString error;
+    job = prepare_print_job(s.session, source, kind, QPointF(), &error);
+    if (!job) return {};
+  }
+  const Sheet& page = job->sheet;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
@@ -143,8 +155,9 @@ QByteArray plain_pdf(const QString& name) {
 QByteArray waybill_pdf() { return pdf_of(kWaybill, PrintKind::Ordinary); }
 QByteArray ticket_pdf() { return pdf_of(kWaybill, PrintKind::Ticket); }
 QByteArray report_pdf() { return pdf_of(kReport, PrintKind::Ordinary); }
-QByteArray waybill_plain() { return plain_pdf(kWaybill); }
-QByteArray report_plain() { return plain_pdf(kReport); }
+QByteArray waybill_plain() { return plain_pdf(kWaybill, PrintKind::Ordinary); }
+QByteArray ticket_plain() { return plain_pdf(kWaybill, PrintKind::Ticket); }
+QByteArray report_plain() { return plain_pdf(kReport, PrintKind::Ordinary); }
 
 Timing timing(QByteArray (*work)()) {
   constexpr int kRuns = 5;
@@ -166,6 +179,7 @@ void run(benchmark::State& state, QByteArray (*work)()) {
 BENCHMARK_CAPTURE(run, waybill_pdf, waybill_pdf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, waybill_plain_pdf, waybill_plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, ticket_pdf, ticket_pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, ticket_plain_pdf, ticket_plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, report_1000_pdf, report_pdf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, report_1000_plain_pdf, report_plain)->Unit(benchmark::kMillisecond);
 
@@ -188,17 +202,17 @@ int main(int argc, char** argv) {
   const Timing waybill = timing(waybill_pdf);
   const Timing ticket = timing(ticket_pdf);
   const Timing waybill_baseline = timing(waybill_plain);
+  const Timing ticket_baseline = timing(ticket_plain);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(
       "ms, the first run, then the median of the others; the baseline draws the same "
-      "cells plainly onto Qt's PDF writer\n");
+      "cells of the print template plainly onto Qt's PDF writer\n");
   std::printf("%-26s %9s %9s %9s %9s | %9s %9s %9s | %7s %7s\n", "", "1st CPU", "1st wall", "CPU",
               "wall", "base 1st", "base CPU", "base wall", "ratio1st", "ratio");
   print_line("waybill PDF (goal < 300)", waybill, waybill_baseline);
-  print_line("ticket PDF", ticket, waybill_baseline);
-  std::printf("(the ticket against the waybill's cells drawn plainly)\n");
+  print_line("ticket PDF", ticket, ticket_baseline);
   print_line("report 1000 lines PDF", report, report_baseline);
   std::printf("(goal for the report < 3000 ms)\n");
   std::printf("peak memory up to the report's PDF %.0f MB (goal < 200 MB)\n",
