@@ -59,7 +59,7 @@ std::optional<CellPos> ReportRun::shifted(std::optional<CellPos> cell, bool bloc
 
 ReportRun::RowCells ReportRun::cells_of(const MapRow& row) const {
   // A row of the run's own map is found by its place; any other is read as it is.
-  const std::less<const MapRow*> before;
+  const std::less<> before;
   const MapRow* const p = &row;
   if (!map.empty() && !before(p, map.data()) && before(p, map.data() + map.size()))
     return row_cells_[static_cast<std::size_t>(p - map.data())];
