@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -116,21 +117,22 @@ struct StationRun {
   std::map<std::pair<QString, QString>, Figures> figures;  // by page and period
 };
 
-// The whole program once, as the clerk's script runs it: CPU, wall and peak memory.
-std::optional<Figures> run_process(const QString& folder, const Case& c, const QString& out) {
-  const QByteArray program =
-      QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vemo-cli"));
-  const QList<QByteArray> args = {program,
-                                  "report",
-                                  QFile::encodeName(folder),
-                                  c.page.toUtf8(),
-                                  c.parameters.toUtf8(),
-                                  "--user",
-                                  kUser.toUtf8(),
-                                  "--password",
-                                  kPassword.toUtf8(),
-                                  "--out",
-                                  QFile::encodeName(out)};
+// The whole program once, as the clerk's script runs it: CPU, wall and peak memory. The
+// peak is taken by /usr/bin/time (0 without it): a child forked from this process would
+// count this process's memory as its own.
+std::optional<Figures> run_process(const QString& folder, const Case& c, const QString& scratch) {
+  const QString memory = scratch + QStringLiteral("/peak-kb.txt");
+  QList<QByteArray> args;
+  const QString time_tool = QStringLiteral("/usr/bin/time");
+  const bool timed = QFileInfo(time_tool).isExecutable();
+  if (timed)
+    args << QFile::encodeName(time_tool) << "-f"
+         << "%M"
+         << "-o" << QFile::encodeName(memory);
+  args << QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vemo-cli"))
+       << "report" << QFile::encodeName(folder) << c.page.toUtf8() << c.parameters.toUtf8()
+       << "--user" << kUser.toUtf8() << "--password" << kPassword.toUtf8() << "--out"
+       << QFile::encodeName(scratch + QStringLiteral("/out.csv"));
   std::vector<char*> argv;
   for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
   argv.push_back(nullptr);
@@ -144,7 +146,7 @@ std::optional<Figures> run_process(const QString& folder, const Case& c, const Q
   }
   if (child < 0) return std::nullopt;
   int status = 0;
-  rusage usage{};
+  rusage usage{};  // the child's and, through /usr/bin/time, the program's
   if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s %s: vemo-cli report failed\n", qPrintable(c.page),
                  qPrintable(c.parameters));
@@ -154,7 +156,9 @@ std::optional<Figures> run_process(const QString& folder, const Case& c, const Q
   f.process_wall_ms = wall_now_ms() - wall;
   f.process_cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-  f.process_mb = usage.ru_maxrss / 1024.0;
+  QFile peak(memory);
+  if (timed && peak.open(QIODevice::ReadOnly))
+    f.process_mb = peak.readAll().trimmed().split('\n').last().toDouble() / 1024.0;
   return f;
 }
 
@@ -199,7 +203,7 @@ class Station {
   }
 
   std::optional<Figures> measure(const Case& c) {
-    auto figures = run_process(folder_, c, plain_.filePath(QStringLiteral("out.csv")));
+    auto figures = run_process(folder_, c, plain_.path());
     if (!figures) return std::nullopt;
     std::unique_ptr<Sheet> sheet;
     bool loaded = true;
