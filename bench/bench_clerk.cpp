@@ -1,11 +1,13 @@
 // What the clerk waits for, on demo stations of any size: opening a waybill by its number, a
 // committed edit stored cell by cell and in manual mode, the page save, the confirmation,
-// browsing with 上一个/下一个 and a month report. Each action is timed (CPU and wall, median)
-// beside a baseline: the same statements through the SQLite C API in the same run.
+// browsing with 上一个/下一个 and a month report on a fresh page. Each action is timed (CPU and
+// wall, the first run apart from the median of the others) beside a baseline: the same work
+// done the plain way (statements through the SQLite C API) in the same run.
 //
 // Usage: bench_clerk [STATION...] (folders made with `vemo-cli init DIR --demo N`; the
-// benchmark writes into them; without any, the stations under /tmp/vemo-clerk-bench). With two or
-// more stations it prints each action's growth from the first to the last. `bench_clerk --browse
+// benchmark writes into them; without any, stations of 10,000 and 100,000 waybills built for
+// the run in a temporary folder). With two or more stations it prints each action's growth
+// from the first to the last. `bench_clerk --browse
 // STATION` only presses 下一个 100 times, for measuring the peak memory with /usr/bin/time -v;
 // `--edit STATION` makes 200 committed edits stored cell by cell, for a profiler; `--report
 // STATION` only fills the month report.
@@ -16,7 +18,6 @@
 #include "document/record_browse.h"
 #include "pages/key_template.h"
 #include "platform/db/recordset.h"
-#include "platform/db/scramble_vfs.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/sheet_events.h"
@@ -26,23 +27,22 @@
 #include "session/session.h"
 #include "sheet/page_events.h"
 #include "station/demo_data.h"
+#include "station/station_builder.h"
 #include "users/confirmation.h"
 
+#include "bench_raw_db.h"
+#include "bench_timing.h"
 #include "sqlite_cli.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <sqlite3.h>
+#include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,108 +55,11 @@ constexpr int kBrowsePresses = 100;
 constexpr int kRuns = 15;
 constexpr int kReportRuns = 7;
 
-struct Timing {
-  double cpu_ms = 0;
-  double wall_ms = 0;
-};
-
-double cpu_now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double wall_now_ms() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// The median of `runs` runs of the action, each divided by `per_run` (presses in one run);
-// `setup` runs before each run, off the clock.
-Timing measure(const std::function<void(int)>& action, int runs = kRuns, int per_run = 1,
-               const std::function<void(int)>& setup = {}) {
-  std::vector<double> cpu, wall;
-  for (int i = 0; i < runs; ++i) {
-    if (setup) setup(i);
-    const double c = cpu_now_ms();
-    const double w = wall_now_ms();
-    action(i);
-    cpu.push_back((cpu_now_ms() - c) / per_run);
-    wall.push_back((wall_now_ms() - w) / per_run);
-  }
-  std::sort(cpu.begin(), cpu.end());
-  std::sort(wall.begin(), wall.end());
-  return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
-}
-
-// The station's main file through the SQLite C API (and the scrambling file layer the
-// program uses), for the baselines.
-class RawDb {
- public:
-  explicit RawDb(const QString& path) {
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
-                    scramble_vfs_name());
-    sqlite3_busy_timeout(db_, 5000);
-  }
-  ~RawDb() { sqlite3_close_v2(db_); }
-  // Prepares, binds the texts, steps through every row, finalizes: a bare statement.
-  int run(const char* sql, const std::vector<QByteArray>& texts = {}) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "baseline: %s: %s\n", sql, sqlite3_errmsg(db_));
-      return 0;
-    }
-    for (size_t i = 0; i < texts.size(); ++i)
-      sqlite3_bind_text(statement, int(i) + 1, texts[i].constData(), int(texts[i].size()),
-                        SQLITE_TRANSIENT);
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
-    sqlite3_finalize(statement);
-    return rows;
-  }
-  // Steps through every row and reads every value, as a caller that uses the result does.
-  // Not inlined: bench/report_instructions.sh counts what runs inside it.
-  [[gnu::noinline]] int read_all(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "baseline: %s: %s\n", sql, sqlite3_errmsg(db_));
-      return 0;
-    }
-    int rows = 0;
-    std::size_t bytes = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      ++rows;
-      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-        if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
-          bytes += std::strlen(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
-        } else {
-          bytes += static_cast<std::size_t>(sqlite3_column_double(statement, c));
-        }
-      }
-    }
-    sqlite3_finalize(statement);
-    return rows + static_cast<int>(bytes % 2);
-  }
-  QByteArray text(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    QByteArray result;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    return result;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 struct Clerk {
   Session session;
   std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
   Sheet& sheet() { return session.Spreadsheet1; }
-  Sheet report;  // the month report's page
+  std::unique_ptr<Sheet> report;  // the month report's page, a fresh one for each run
 
   bool log_in_at(const QString& folder) {
     session.set_station_folder(folder);
@@ -199,15 +102,14 @@ struct Row {
   std::optional<double> tool_cpu_ms;  // the same statements through the sqlite3 tool
 };
 
-// The month report: the page filled for the demo data's last month (the template is loaded
-// before the clock runs).
+// The month report: the page filled for the demo data's last month, each run on a fresh
+// page (loaded from its template before the clock runs).
 Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
   Session& session = clerk.session;
-  Sheet& report = clerk.report;
   const QString report_template = QDir(folder).filePath(kMonthReport + QStringLiteral(".htm"));
   const QString month = kDemoLastDay.toString(QStringLiteral("yyyy-MM-01*")) +
                         kDemoLastDay.toString(QStringLiteral("yyyy-MM-dd"));
-  session.active_sheet_name = [&report] { return report.name(); };
+  session.active_sheet_name = [] { return kMonthReport; };
   // Its baseline: the page's own stored statements, filled and translated as the engine does.
   std::vector<QByteArray> report_sql;
   auto statements = open_query(
@@ -219,19 +121,19 @@ Row month_report_row(Clerk& clerk, RawDb& raw, const QString& folder) {
       sql += statements->Text(QString::fromLatin1(piece));
     report_sql.push_back(translate_sql(fill_key_template(sql, month)).toUtf8());
   }
-  const QString plain = QDir(folder).filePath(QStringLiteral("bench-plain-copy.sqlite"));
+  const QTemporaryDir scratch;
+  const QString plain = scratch.filePath(QStringLiteral("plain.sqlite"));
   std::optional<double> tool;
-  if (plain_copy(session.main_db_path, plain)) {
+  if (plain_copy(session.main_db_path, plain))
     tool = sqlite_cli_cpu_ms(plain, report_sql, kReportRuns);
-    QFile::remove(plain);
-  }
   return {QStringLiteral("月报表 ") + kMonthReport,
-          measure([&](int) { run_sheet_queries(session, session.main_conn, month, report); },
+          measure([&](int) { run_sheet_queries(session, session.main_conn, month, *clerk.report); },
                   kReportRuns, 1,
                   [&](int) {
-                    load_template(report, report_template);
-                    report.set_name(kMonthReport);
-                    report.set_enable_events(false);
+                    clerk.report = std::make_unique<Sheet>();
+                    load_template(*clerk.report, report_template);
+                    clerk.report->set_name(kMonthReport);
+                    clerk.report->set_enable_events(false);
                   }),
           measure(
               [&](int) {
@@ -285,40 +187,61 @@ std::vector<Row> bench_station(const QString& folder) {
   Session& session = clerk.session;
   session.form1.Check2 = true;
   rows.push_back({QStringLiteral("按编号打开运单"),
-                  measure([&](int i) { clerk.type(number_cell, number_at(i)); }),
-                  measure(bare_load)});
+                  measure([&](int i) { clerk.type(number_cell, number_at(i)); }, kRuns),
+                  measure(bare_load, kRuns)});
   clerk.type(number_cell, number);
 
   // The page rules tick 手动存盘 again after each edit; the clerk unticks it each time.
-  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"), measure([&](int i) {
-                    session.form1.Check2 = false;
-                    clerk.type(amount_cell, QString::number(i % 40 + 2));
-                  }),
-                  measure(bare_update)});
+  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"),
+                  measure(
+                      [&](int i) {
+                        session.form1.Check2 = false;
+                        clerk.type(amount_cell, QString::number(i % 40 + 2));
+                      },
+                      kRuns),
+                  measure(bare_update, kRuns)});
+  // Manual mode stores nothing: its baseline is the same value written into the page
+  // directly, its formulas recomputed, without the page rules around the edit.
   session.form1.Check2 = true;
-  rows.push_back({QStringLiteral("提交一个单元格（手动存盘）"),
-                  measure([&](int i) { clerk.type(amount_cell, QString::number(i % 40 + 2)); }),
-                  measure(bare_update)});
-  rows.push_back({QStringLiteral("手动存盘 save_page"), measure([&](int i) {
-                    clerk.sheet().set_enable_events(false);
-                    clerk.sheet().range(amount_cell).set_value(double(i % 40 + 2));
-                    clerk.sheet().set_enable_events(true);
-                    save_page(session, session.main_conn, clerk.sheet());
-                  }),
-                  measure(bare_update)});
+  rows.push_back(
+      {QStringLiteral("提交一个单元格（手动存盘）"),
+       measure([&](int i) { clerk.type(amount_cell, QString::number(i % 40 + 2)); }, kRuns),
+       measure(
+           [&](int i) {
+             clerk.sheet().set_enable_events(false);
+             clerk.sheet().range(amount_cell).set_value(double(i % 40 + 2));
+             clerk.sheet().set_enable_events(true);
+           },
+           kRuns)});
+  rows.push_back({QStringLiteral("手动存盘 save_page"),
+                  measure(
+                      [&](int i) {
+                        clerk.sheet().set_enable_events(false);
+                        clerk.sheet().range(amount_cell).set_value(double(i % 40 + 2));
+                        clerk.sheet().set_enable_events(true);
+                        save_page(session, session.main_conn, clerk.sheet());
+                      },
+                      kRuns),
+                  measure(bare_update, kRuns)});
 
-  rows.push_back({QStringLiteral("数据确认"), measure([&](int i) {
-                    clerk.prompts->push(PromptAnswer::Yes);
-                    confirm_waybill(session, session.main_conn, to_confirm.value(i));
-                  }),
-                  measure([&](int i) {
-                    const QByteArray other = to_confirm.value(kRuns + i).toUtf8();
-                    raw.run("select * from qr_table where ysth=?", {other});
-                    raw.run(
-                        "insert into qr_table (ysth, queren, qr_ren, qr_sj) values (?, '已确认', "
-                        "'admin', '2026-12-11 10:00:00')",
-                        {other});
-                  })});
+  rows.push_back(
+      {QStringLiteral("数据确认"),
+       measure(
+           [&](int i) {
+             clerk.prompts->push(PromptAnswer::Yes);
+             confirm_waybill(session, session.main_conn, to_confirm.value(i));
+           },
+           kRuns),
+       measure(
+           [&](int i) {
+             const QByteArray other = to_confirm.value(kRuns + i).toUtf8();
+             raw.run("select * from qr_table where ysth=?", {other});
+             raw.run(
+                 "insert into qr_table (ysth, queren, qr_ren, qr_sj) values (?, '已确认', "
+                 "'admin', '2026-12-11 10:00:00')",
+                 {other});
+           },
+           kRuns)});
   clerk.prompts->clear_shown();
 
   auto neighbour = [&](const char* sql) {
@@ -348,22 +271,28 @@ std::vector<Row> bench_station(const QString& folder) {
       for (int p = 0; p < kBrowsePresses; ++p) on_browse_button(session, press.step);
     };
     rows.push_back({QString::fromUtf8(press.name), measure(presses_of, 3, kBrowsePresses),
-                    measure(neighbour(press.neighbour_sql))});
+                    measure(neighbour(press.neighbour_sql), kRuns)});
   }
 
   rows.push_back(month_report_row(clerk, raw, folder));
   return rows;
 }
 
+double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// CPU and wall in ms: the first run, then the median of the runs after it, beside the baseline.
 void print_rows(const std::vector<Row>& rows) {
-  std::printf("%-28s %10s %10s %10s %10s %8s\n", "动作", "CPU ms", "墙钟 ms", "基准CPU", "基准墙钟",
-              "CPU倍数");
+  std::printf("%-28s %9s %9s %9s %9s | %9s %9s %9s | %7s %7s\n", "动作", "首次CPU", "首次墙钟",
+              "其后CPU", "其后墙钟", "基准首次", "基准CPU", "基准墙钟", "首次倍数", "其后倍数");
   for (const Row& r : rows) {
-    std::printf("%-28s %10.2f %10.2f %10.2f %10.2f %8.1f\n", qPrintable(r.action), r.took.cpu_ms,
-                r.took.wall_ms, r.baseline.cpu_ms, r.baseline.wall_ms,
-                r.baseline.cpu_ms > 0 ? r.took.cpu_ms / r.baseline.cpu_ms : 0.0);
+    std::printf("%-28s %9.2f %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %7.1f %7.1f\n",
+                qPrintable(r.action), r.took.first_cpu_ms, r.took.first_wall_ms, r.took.cpu_ms,
+                r.took.wall_ms, r.baseline.first_cpu_ms, r.baseline.cpu_ms, r.baseline.wall_ms,
+                ratio(r.took.first_cpu_ms, r.baseline.first_cpu_ms),
+                ratio(r.took.cpu_ms, r.baseline.cpu_ms));
     if (r.tool_cpu_ms && *r.tool_cpu_ms > 0)
-      std::printf("  同一语句经 sqlite3 命令行工具: CPU %.2f ms, 倍数 %.1f\n", *r.tool_cpu_ms,
+      std::printf("  同一语句经 sqlite3 命令行工具: CPU %.2f ms, 首次倍数 %.1f, 其后倍数 %.1f\n",
+                  *r.tool_cpu_ms, r.took.first_cpu_ms / *r.tool_cpu_ms,
                   r.took.cpu_ms / *r.tool_cpu_ms);
   }
 }
@@ -398,7 +327,7 @@ int report_only(const QString& folder) {
   RawDb raw(clerk.session.main_db_path);
   const Row row = month_report_row(clerk, raw, folder);
   print_rows({row});
-  const Sheet& page = clerk.report;
+  const Sheet& page = *clerk.report;
   std::printf("%d 行, %d 列\n", page.used_rows(), page.used_columns());
   return 0;
 }
@@ -425,18 +354,23 @@ int main(int argc, char** argv) {
     return vemo::edit_only(folders[1]);
   if (folders.size() == 2 && folders.front() == QStringLiteral("--report"))
     return vemo::report_only(folders[1]);
+  // scripts/bench runs it without arguments: demo stations of 10,000 and 100,000 waybills
+  // built for this run in a temporary folder of the user's.
+  const QTemporaryDir scratch;
   if (folders.isEmpty()) {
-    // scripts/bench runs it without arguments: the stations built once beside each other.
-    for (const char* size : {"100000", "1000000"}) {
-      const QString folder = QStringLiteral("/tmp/vemo-clerk-bench/station-") + size;
-      if (QFile::exists(folder + QStringLiteral("/澜川.mdb"))) folders << folder;
+    for (const int size : {10000, 100000}) {
+      const QString folder = scratch.filePath(QStringLiteral("station-%1").arg(size));
+      vemo::StationSetup setup;
+      setup.demo_waybills = size;
+      QString error;
+      std::printf("建立 %d 张运单的演示站点…\n", size);
+      std::fflush(stdout);
+      if (!vemo::build_station(folder, setup, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+      }
+      folders << folder;
     }
-  }
-  if (folders.isEmpty()) {
-    std::printf(
-        "没有演示站点：先建立 vemo-cli init /tmp/vemo-clerk-bench/station-100000 --demo "
-        "100000（以及 station-1000000 --demo 1000000），或给出站点文件夹。\n");
-    return 0;
   }
   std::vector<std::vector<vemo::Row>> all;
   for (const QString& folder : folders) {

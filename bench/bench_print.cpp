@@ -1,32 +1,33 @@
 // Printing to PDF: a filled waybill, its ticket and a daily report of 1,000 lines (several
-// pages), each against rendering the same page to PNG in the same run; peak memory at the end.
+// pages), each against the same cells of its print template drawn the plain way (their texts
+// and grid lines straight onto Qt's PDF writer, page after page) in the same run, CPU and
+// wall, the first run apart; peak memory at the end.
 #include "app/login.h"
 #include "data/connections.h"
 #include "output/fonts.h"
 #include "output/pdf_output.h"
 #include "output/print_job.h"
 #include "platform/db/sql_text.h"
-#include "platform/paint/cell_painter.h"
 #include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 #include "station/station_builder.h"
 
+#include "bench_timing.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
-#include <vector>
 
 namespace vemo {
 namespace {
@@ -108,40 +109,66 @@ QByteArray pdf_of(const QString& name, PrintKind kind) {
   return print_pdf(job->sheet, job->layout, job->title);
 }
 
-QByteArray png_of(const QString& name) {
-  const Sheet& page = station().page(name);
-  const CellArea area{1, 1, std::max(1, page.used_rows()), std::max(1, page.used_columns())};
-  const CellPainter painter(page);
-  const QSizeF size = painter.area_size(area);
-  QImage image(int(size.width()) + 20, int(size.height()) + 20, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter canvas(&image);
-    painter.paint_area(canvas, area, QPointF(10, 10));
+// The cells the print shows (its filled template, made once off the clock) drawn plainly:
+// every text in its cell, the grid, a new A4 page when the rows reach its foot. No layout,
+// no scaling, no merged areas.
+QByteArray plain_pdf(const QString& name, PrintKind kind) {
+  static std::map<std::pair<QString, PrintKind>, std::unique_ptr<PrintJob>> jobs;
+  auto& job = jobs[{name, kind}];
+  if (!job) {
+    Station& s = station();
+    Sheet& source = s.page(name);
+    s.session.active_sheet_name = [&source] { return source.name(); };
+    QString error;
+    job = prepare_print_job(s.session, source, kind, QPointF(), &error);
+    if (!job) return {};
   }
+  const Sheet& page = job->sheet;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setResolution(96);
+  QPainter painter(&writer);
+  const int foot = writer.height();
+  int y = 0;
+  for (int r = 1; r <= page.used_rows(); ++r) {
+    const int height = page.row_height(r);
+    if (y + height > foot) {
+      writer.newPage();
+      y = 0;
+    }
+    int x = 0;
+    for (int c = 1; c <= page.used_columns(); ++c) {
+      const QRect cell(x, y, page.column_width(c), height);
+      painter.drawRect(cell);
+      const QString text = page.display_text({r, c});
+      if (!text.isEmpty()) painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text);
+      x += cell.width();
+    }
+    y += height;
+  }
+  painter.end();
   return buffer.data();
 }
 
 QByteArray waybill_pdf() { return pdf_of(kWaybill, PrintKind::Ordinary); }
 QByteArray ticket_pdf() { return pdf_of(kWaybill, PrintKind::Ticket); }
 QByteArray report_pdf() { return pdf_of(kReport, PrintKind::Ordinary); }
-QByteArray waybill_png() { return png_of(kWaybill); }
-QByteArray report_png() { return png_of(kReport); }
+QByteArray waybill_plain() { return plain_pdf(kWaybill, PrintKind::Ordinary); }
+QByteArray ticket_plain() { return plain_pdf(kWaybill, PrintKind::Ticket); }
+QByteArray report_plain() { return plain_pdf(kReport, PrintKind::Ordinary); }
 
-double median_ms(QByteArray (*work)(), int runs = 5) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(work());
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+Timing timing(QByteArray (*work)()) {
+  constexpr int kRuns = 5;
+  return measure([work](int) { benchmark::DoNotOptimize(work()); }, kRuns);
+}
+
+void print_line(const char* name, const Timing& t, const Timing& plain) {
+  std::printf("%-26s %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f | %7.2f %7.2f\n", name,
+              t.first_cpu_ms, t.first_wall_ms, t.cpu_ms, t.wall_ms, plain.first_cpu_ms,
+              plain.cpu_ms, plain.wall_ms, t.first_cpu_ms / plain.first_cpu_ms,
+              t.cpu_ms / plain.cpu_ms);
 }
 
 void run(benchmark::State& state, QByteArray (*work)()) {
@@ -150,10 +177,11 @@ void run(benchmark::State& state, QByteArray (*work)()) {
   state.counters["bytes"] = double(bytes);
 }
 BENCHMARK_CAPTURE(run, waybill_pdf, waybill_pdf)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, waybill_png, waybill_png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, waybill_plain_pdf, waybill_plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, ticket_pdf, ticket_pdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, ticket_plain_pdf, ticket_plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, report_1000_pdf, report_pdf)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, report_1000_png, report_png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, report_1000_plain_pdf, report_plain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vemo
@@ -165,23 +193,28 @@ int main(int argc, char** argv) {
   vemo::install_font_substitutions();
   using namespace vemo;
   station();
-  // The report's PDF first, so that the peak memory is that of printing it (the PNG of a
-  // 1,000-line page alone is a 120 MB image).
-  const double report = median_ms(report_pdf);
+  // The report's PDF first, so that the peak memory is that of printing it, and the first runs
+  // before anything else warmed up.
+  const Timing report = timing(report_pdf);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  const Timing report_baseline = timing(report_plain);
+  const Timing waybill = timing(waybill_pdf);
+  const Timing ticket = timing(ticket_pdf);
+  const Timing waybill_baseline = timing(waybill_plain);
+  const Timing ticket_baseline = timing(ticket_plain);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double waybill = median_ms(waybill_pdf), waybill_image = median_ms(waybill_png);
-  const double ticket = median_ms(ticket_pdf);
-  const double report_image = median_ms(report_png);
-  std::printf("waybill PDF median %.1f ms (goal < 300 ms), PNG %.1f ms, ratio %.2f\n", waybill,
-              waybill_image, waybill / waybill_image);
-  std::printf("ticket PDF median %.1f ms, ratio to the waybill PNG %.2f\n", ticket,
-              ticket / waybill_image);
-  std::printf("report of %d lines: PDF median %.1f ms (goal < 3000 ms), PNG %.1f ms, ratio %.2f\n",
-              kReportLines, report, report_image, report / report_image);
+  std::printf(
+      "ms, the first run, then the median of the others; the baseline draws the same "
+      "cells of the print template plainly onto Qt's PDF writer\n");
+  std::printf("%-26s %9s %9s %9s %9s | %9s %9s %9s | %7s %7s\n", "", "1st CPU", "1st wall", "CPU",
+              "wall", "base 1st", "base CPU", "base wall", "ratio1st", "ratio");
+  print_line("waybill PDF (goal < 300)", waybill, waybill_baseline);
+  print_line("ticket PDF", ticket, ticket_baseline);
+  print_line("report 1000 lines PDF", report, report_baseline);
+  std::printf("(goal for the report < 3000 ms)\n");
   std::printf("peak memory up to the report's PDF %.0f MB (goal < 200 MB)\n",
               usage.ru_maxrss / 1024.0);
   return 0;

@@ -1,12 +1,14 @@
-// Report placement: a statement of 10,000 records × 15 columns laid into a page through
-// its cell map, against the same statement read alone through the database layer and bare
-// through the SQLite C API.
+// Report placement: a statement of 10,000 records × 15 columns laid into a fresh page
+// through its cell map, against the same statement read alone through the database layer and
+// bare through the SQLite C API on a connection kept open as the program keeps its own. The
+// first run is reported apart from the runs after it (CPU and wall).
 #include "data/connections.h"
 #include "platform/db/recordset.h"
 #include "platform/sheet/sheet.h"
 #include "reports/report_engine.h"
 #include "session/session.h"
 
+#include "bench_timing.h"
 #include "sqlite_cli.h"
 
 #include <QCoreApplication>
@@ -16,11 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <vector>
+#include <memory>
 
 namespace vemo {
 namespace {
@@ -38,13 +38,13 @@ QString select_sql() {
 struct Station {
   QTemporaryDir dir;
   Session session;
-  Sheet sheet;
+  std::unique_ptr<Sheet> sheet;
+  sqlite3* bare = nullptr;  // the baseline's own connection, open as long as the program's
 
   Station() {
     session.set_station_folder(dir.path());
     session.dev_marker = kDeveloperMarker;
-    session.active_sheet_name = [this] { return sheet.name(); };
-    sheet.set_name(kPage);
+    session.active_sheet_name = [] { return kPage; };
     Connection main;
     main.open(session.main_db_path, OpenMode::CreateIfMissing);
     QString columns;
@@ -82,7 +82,10 @@ struct Station {
     }
     session.main_conn = open_connection(session, session.main_db_path);
     session.set_conn = open_connection(session, session.set_db_path);
+    sqlite3_open_v2(QFile::encodeName(session.main_db_path).constData(), &bare,
+                    SQLITE_OPEN_READONLY, nullptr);
   }
+  ~Station() { sqlite3_close_v2(bare); }
 };
 
 Station& station() {
@@ -101,11 +104,8 @@ void query_alone(Station& s) {
 
 // The same statement bare through the SQLite C API: every row stepped, every value read.
 void query_bare(Station& s) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(s.session.main_db_path).constData(), &db, SQLITE_OPEN_READONLY,
-                  nullptr);
   sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, select_sql().toUtf8().constData(), -1, &statement, nullptr);
+  sqlite3_prepare_v2(s.bare, select_sql().toUtf8().constData(), -1, &statement, nullptr);
   double sum = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
     for (int c = 0; c < kColumns; ++c) {
@@ -117,39 +117,29 @@ void query_bare(Station& s) {
     }
   }
   sqlite3_finalize(statement);
-  sqlite3_close_v2(db);
   benchmark::DoNotOptimize(sum);
 }
 
-// A report fills a page freshly loaded from its template: emptying the page the run
-// before filled is not part of the placement, as loading the template is not.
-void empty_page(Station& s) {
-  s.sheet.clear();
-  s.sheet.set_name(kPage);
-  s.sheet.set_enable_events(false);
+// A report fills a page freshly loaded from its template, as the clerk's first report does:
+// making the page and dropping the one filled before are not part of the placement.
+void fresh_page(Station& s) {
+  s.sheet.reset();
+  s.sheet = std::make_unique<Sheet>();
+  s.sheet->set_name(kPage);
+  s.sheet->set_enable_events(false);
 }
 
 void place_report(Station& s) {
-  run_sheet_queries(s.session, s.session.main_conn, QString(), s.sheet);
+  run_sheet_queries(s.session, s.session.main_conn, QString(), *s.sheet);
 }
 
-double cpu_now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Median CPU time: other work on the machine does not count, nor does `setup`.
-double median_ms(void (*work)(Station&), void (*setup)(Station&) = nullptr, int runs = 7) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (setup) setup(station());
-    const double start = cpu_now_ms();
-    work(station());
-    times.push_back(cpu_now_ms() - start);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// Measured on the station, `setup` off the clock.
+Timing measure_on(void (*work)(Station&), void (*setup)(Station&) = nullptr) {
+  constexpr int kRuns = 7;
+  return measure([work](int) { work(station()); }, kRuns, 1,
+                 [setup](int) {
+                   if (setup) setup(station());
+                 });
 }
 
 void BM_QueryAlone(benchmark::State& state) {
@@ -160,7 +150,7 @@ BENCHMARK(BM_QueryAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 void BM_ReportPlacement(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    empty_page(station());
+    fresh_page(station());
     state.ResumeTiming();
     place_report(station());
   }
@@ -176,22 +166,36 @@ BENCHMARK(BM_ReportPlacement)
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  using namespace vemo;
+  // Measured before Google Benchmark warms anything: the first runs come first.
+  const Timing placed = measure_on(place_report, fresh_page);
+  const Timing alone = measure_on(query_alone);
+  const Timing bare = measure_on(query_bare);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The goal as one line: placement median, and its ratio to reading the same result.
-  const double bare = vemo::median_ms(vemo::query_bare);
-  const double alone = vemo::median_ms(vemo::query_alone);
-  const double placed = vemo::median_ms(vemo::place_report, vemo::empty_page);
-  std::printf(
-      "report of %d records x %d columns: median CPU %.1f ms (goal < 500 ms); query alone %.1f ms "
-      "(ratio %.2f); the same SQL bare through the SQLite C API %.1f ms (ratio %.2f, goal < 2)\n",
-      vemo::kRecords, vemo::kColumns, placed, alone, placed / alone, bare, placed / bare);
+  std::printf("report of %d records x %d columns (ms; first run, then the median of the others)\n",
+              kRecords, kColumns);
+  std::printf("%-34s %9s %9s %9s %9s %8s %8s\n", "", "first CPU", "wall", "CPU", "wall",
+              "ratio 1st", "ratio");
+  const auto line = [&](const char* name, const Timing& t) {
+    std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %8.2f %8.2f\n", name, t.first_cpu_ms,
+                t.first_wall_ms, t.cpu_ms, t.wall_ms, t.first_cpu_ms / bare.first_cpu_ms,
+                t.cpu_ms / bare.cpu_ms);
+  };
+  line("placed into a fresh page", placed);
+  line("the query alone (recordset)", alone);
+  line("bare through the SQLite C API", bare);
+  std::printf("goals: placement < 500 ms CPU, < 2x bare\n");
   // The station's file is written plain: the tool reads it as it is.
-  const auto tool = vemo::sqlite_cli_cpu_ms(vemo::station().session.main_db_path,
-                                            {vemo::select_sql().toUtf8()}, 7);
-  if (tool && *tool > 0)
-    std::printf("the same SQL through the sqlite3 command-line tool: %.1f ms CPU (ratio %.2f)\n",
-                *tool, placed / *tool);
+  const auto tool =
+      sqlite_cli_cpu_runs_ms(station().session.main_db_path, {select_sql().toUtf8()}, 7);
+  if (tool && tool->front() > 0) {
+    const double later = median({tool->begin() + 1, tool->end()});
+    std::printf(
+        "the same SQL through the sqlite3 command-line tool: first %.1f ms CPU (ratio %.2f), "
+        "then %.1f ms (ratio %.2f)\n",
+        tool->front(), placed.first_cpu_ms / tool->front(), later, placed.cpu_ms / later);
+  }
   return 0;
 }

@@ -1,22 +1,24 @@
-// 查找 on a large station: the first results of each kind of criterion, against a full scan of
-// the same table measured in the same run. Stations of 100,000 and 1,000,000 waybills are
-// built once under /tmp/vemo-search-bench-N (argument: the sizes, default both).
+// 查找 on a large station: the first results of each kind of criterion, against the same
+// plain statement for the criteria through the SQLite C API on a connection kept open as the
+// program keeps its own, measured in the same run (CPU and wall; the first run apart). The
+// stations, with goods lines, are built for the run in a temporary folder of the user's
+// (argument: the sizes, default 100,000; 1,000,000 takes minutes to build).
 #include "app/login.h"
 #include "data/connections.h"
 #include "platform/db/connection.h"
 #include "platform/db/prepared_statement.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql_dialect.h"
 #include "reports/waybill_search.h"
 #include "station/station_builder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "bench_raw_db.h"
+#include "bench_timing.h"
 
-#include <algorithm>
-#include <chrono>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace vemo {
@@ -30,7 +32,6 @@ QString shipper_name(int n) {
 QString phone(int n) { return QStringLiteral("1380%1").arg(n % 900000 + 100000); }
 
 bool build(const QString& folder, int waybills) {
-  if (QFileInfo::exists(folder + QStringLiteral("/澜川.mdb"))) return true;
   QString error;
   if (!build_station(folder, StationSetup(), &error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -42,6 +43,8 @@ bool build(const QString& folder, int waybills) {
   PreparedStatement insert = db.prepare(QStringLiteral(
       "insert into yswtd1 (ysth,tyrq,fz,dz,fhdwmc,fhdwdh,fhdwsj,shdwmc,shdwdh,shdwsj,hjje) "
       "values (?,?,?,?,?,?,?,?,?,?,?)"));
+  PreparedStatement goods = db.prepare(
+      QStringLiteral("insert into yswtd2 (ysth,fh_wz,hwmc,js,zl,yf) values (?,?,?,?,?,?)"));
   const QDate first(2025, 1, 1);
   for (int i = 0; i < waybills; ++i) {
     const QDate day = first.addDays(i * 730LL / waybills);
@@ -61,25 +64,26 @@ bool build(const QString& folder, int waybills) {
     for (int k = 0; k < values.size(); ++k) insert.bind(k + 1, values[k]);
     insert.bind(11, double(100 + i % 5000));
     insert.run();
+    // One to three goods lines, as waybills have.
+    for (int line = 1; line <= 1 + i % 3; ++line) {
+      goods.reset();
+      goods.bind(1, values[0]);
+      goods.bind(2, line);
+      goods.bind(3, QStringLiteral("货物%1").arg((i + line) % 40));
+      goods.bind(4, 1 + i % 20);
+      goods.bind(5, 0.5 * line);
+      goods.bind(6, double(50 + i % 900));
+      goods.run();
+    }
   }
   return db.execute_script(QStringLiteral("commit"));
 }
 
-double median_ms(const std::function<void()>& work, int runs = 7) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-void measure(int waybills) {
-  const QString folder = QStringLiteral("/tmp/vemo-search-bench-%1").arg(waybills);
+void measure_station(int waybills) {
+  const QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("station"));
+  std::printf("建立 %d 张运单的站点…\n", waybills);
+  std::fflush(stdout);
   if (!build(folder, waybills)) return;
   Session session;
   session.set_station_folder(folder);
@@ -113,20 +117,22 @@ void measure(int waybills) {
   kinds[6].name = "无匹配";
   kinds[6].criteria.number = QStringLiteral("ZZ");
 
-  // Baseline: one pass over every waybill (what a search without an index would cost).
-  const double scan = median_ms(
-      [&] {
-        auto rs = open_query(session, session.main_conn,
-                             QStringLiteral("select count(*) from yswtd1 where fhdwdz like '%x%'"));
-        (void)rs->Value(0);
-      },
-      3);
-  std::printf("%d 张运单: 全表扫描 %.1f ms\n", waybills, scan);
+  RawDb raw(session.main_db_path);
+  constexpr int kRuns = 7;
+  std::printf("%d 张运单 (ms；首次，其后中位；基准：同一条语句经 SQLite C API)\n", waybills);
+  std::printf("  %-16s %5s %9s %9s %9s %9s | %9s %9s %9s | %7s %7s\n", "条件", "条数", "首次CPU",
+              "首次墙钟", "其后CPU", "其后墙钟", "基准首次", "基准CPU", "基准墙钟", "首次倍数",
+              "其后倍数");
   for (const Kind& kind : kinds) {
     size_t found = 0;
-    const double ms = median_ms([&] { found = search_waybills(session, kind.criteria).size(); });
-    std::printf("  %-16s %4zu 条  %7.2f ms  (全表扫描的 %.3f 倍)\n", kind.name, found, ms,
-                ms / scan);
+    const Timing took =
+        measure([&](int) { found = search_waybills(session, kind.criteria).size(); }, kRuns);
+    const QByteArray plain = translate_sql(waybill_search_sql(kind.criteria)).toUtf8();
+    const Timing bare = measure([&](int) { raw.read_all(plain.constData()); }, kRuns);
+    std::printf("  %-16s %5zu %9.2f %9.2f %9.2f %9.2f | %9.2f %9.2f %9.2f | %7.2f %7.2f\n",
+                kind.name, found, took.first_cpu_ms, took.first_wall_ms, took.cpu_ms, took.wall_ms,
+                bare.first_cpu_ms, bare.cpu_ms, bare.wall_ms, took.first_cpu_ms / bare.first_cpu_ms,
+                took.cpu_ms / bare.cpu_ms);
   }
 }
 
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-  if (sizes.empty()) sizes = {100000, 1000000};
-  for (const int size : sizes) vemo::measure(size);
+  if (sizes.empty()) sizes = {100000};
+  for (const int size : sizes) vemo::measure_station(size);
   return 0;
 }

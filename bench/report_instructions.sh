@@ -2,12 +2,12 @@
 # Instructions executed by the month report of bench_clerk against its baseline (the same
 # stored statements read bare through the SQLite C API), counted by callgrind: unlike CPU
 # time, the count does not depend on the load of the machine.
-#   bench/report_instructions.sh [STATION]   (default /tmp/vemo-clerk-bench/station-1000000)
+#   bench/report_instructions.sh STATION
 # Each side runs seven times inside bench_clerk; the figures are per run. At 1,000,000
 # waybills it takes about ten minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-station=${1:-/tmp/vemo-clerk-bench/station-1000000}
+station=${1:?"用法: bench/report_instructions.sh 站点文件夹"}
 if ! command -v valgrind >/dev/null || ! command -v callgrind_annotate >/dev/null; then
   echo "需要 valgrind: sudo apt-get install valgrind" >&2
   exit 2

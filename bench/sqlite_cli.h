@@ -28,11 +28,11 @@ inline bool plain_copy(const QString& source, const QString& destination) {
   return false;
 }
 
-// Median over `runs` runs of the tool's CPU time (user + system) for all the statements;
-// nothing when the tool is missing or fails.
-inline std::optional<double> sqlite_cli_cpu_ms(const QString& file,
-                                               const std::vector<QByteArray>& statements,
-                                               int runs) {
+// The tool's CPU time (user + system) for all the statements, per run in the order run:
+// one process runs them `runs` times over, so only the first run reads a cold file. Nothing
+// when the tool is missing or fails.
+inline std::optional<std::vector<double>> sqlite_cli_cpu_runs_ms(
+    const QString& file, const std::vector<QByteArray>& statements, int runs) {
   QByteArray script = ".timer on\n.output /dev/null\n";
   for (int i = 0; i < runs; ++i)
     for (const QByteArray& sql : statements) script += sql + ";\n";
@@ -57,8 +57,17 @@ inline std::optional<double> sqlite_cli_cpu_ms(const QString& file,
     for (std::size_t j = 0; j < n; ++j) sum += per_statement[i * n + j];
     totals.push_back(sum);
   }
-  std::sort(totals.begin(), totals.end());
-  return totals[totals.size() / 2];
+  return totals;
+}
+
+// The median of those runs.
+inline std::optional<double> sqlite_cli_cpu_ms(const QString& file,
+                                               const std::vector<QByteArray>& statements,
+                                               int runs) {
+  auto totals = sqlite_cli_cpu_runs_ms(file, statements, runs);
+  if (!totals) return std::nullopt;
+  std::sort(totals->begin(), totals->end());
+  return (*totals)[totals->size() / 2];
 }
 
 }  // namespace vemo

@@ -4,6 +4,7 @@
 
 #include "data/connections.h"
 #include "document/unsaved_edits.h"
+#include "pages/cell_map.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
@@ -25,23 +26,22 @@ struct KeyCell {
   QString address;
 };
 
+// The key cells of the page's map, in zdm order: the open page's cached map, since every
+// press of 上一个/下一个 asks again.
 std::vector<KeyCell> key_cells(Session& session, DbConn& conn, const QString& document) {
   std::vector<KeyCell> keys;
-  auto map = open_query(
-      session, conn, QStringLiteral("select * from ") + document + QStringLiteral(" order by zdm"));
-  if (!map->IsOpen()) return keys;
-  map->MoveFirst();
-  if (!map->SetFilter(QStringLiteral("out_cl='wbd'"))) return keys;
-  for (; !map->Eof() && static_cast<int>(keys.size()) < kMaxKeyCells; map->MoveNext()) {
-    const QString zdm = map->Text(QStringLiteral("zdm"));
-    const QString exceldz = map->Text(QStringLiteral("exceldz"));
-    const int dot = zdm.indexOf('.');
-    const int cell_dot = exceldz.indexOf('.');
+  const SharedCellMap map =
+      shared_cell_map(session, conn, document, QStringLiteral(" order by zdm"));
+  for (const MapRow& row : *map) {
+    if (static_cast<int>(keys.size()) >= kMaxKeyCells) break;
+    if (row.out_cl.compare(QLatin1String("wbd"), Qt::CaseInsensitive) != 0) continue;
+    const int dot = row.zdm.indexOf('.');
+    const int cell_dot = row.exceldz.indexOf('.');
     if (dot < 0) {
-      log_skip(kWhere, zdm, QStringLiteral("key column without a table"));
+      log_skip(kWhere, row.zdm, QStringLiteral("key column without a table"));
       continue;
     }
-    keys.push_back({zdm.left(dot), zdm.mid(dot + 1), exceldz.mid(cell_dot + 1)});
+    keys.push_back({row.zdm.left(dot), row.zdm.mid(dot + 1), row.exceldz.mid(cell_dot + 1)});
   }
   return keys;
 }

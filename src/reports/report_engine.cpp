@@ -137,9 +137,10 @@ class Placer {
       FieldPlan& plan = plans_[k];
       plan.row = run_.find_zdm(qualify(result_.FieldName(k)));
       if (plan.row == nullptr) continue;
-      plan.first = plan.row->first_cell();
-      plan.last = plan.row->last_cell();
-      plan.grows = ReportRun::grows(*plan.row);
+      const ReportRun::RowCells cells = run_.cells_of(*plan.row);
+      plan.first = cells.first;
+      plan.last = cells.last;
+      plan.grows = cells.grows;
       plan.fixed_lines = !plan.row->fh_width.trimmed().isEmpty();
       plan.marker = ValueMarker(plan.row->out_cl);
       plan.type = result_.Type(k);

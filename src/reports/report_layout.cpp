@@ -168,7 +168,7 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
   // again starts a new group, so that the first map row naming it formats it first.
   std::vector<BlockLines> blocks;
   for (const MapRow& row : run.map) {
-    if (!ReportRun::grows(row)) continue;
+    if (!run.cells_of(row).grows) continue;
     const auto anchor = run.anchor(row);
     const auto end = run.block_end(row);
     if (!anchor || !end) continue;

@@ -7,10 +7,27 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace vemo {
+namespace {
+
+bool grows_between(std::optional<CellPos> first, std::optional<CellPos> last, const MapRow& row) {
+  return first && last && last->row >= first->row && row.fh_width.trimmed().isEmpty();
+}
+
+ReportRun::RowCells read_cells(const MapRow& row) {
+  const auto first = row.first_cell();
+  const auto last = row.last_cell();
+  return {first, last, grows_between(first, last, row)};
+}
+
+}  // namespace
 
 void ReportRun::set_map(std::vector<MapRow> rows) {
   map = std::move(rows);
+  row_cells_.clear();
+  for (const MapRow& row : map) row_cells_.push_back(read_cells(row));
   map_by_zdm.clear();
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     const QString key = map[i].zdm.trimmed().toLower();
@@ -18,11 +35,11 @@ void ReportRun::set_map(std::vector<MapRow> rows) {
   }
   group.read_back.fill(false);
   QSet<int> block_columns;
-  for (const MapRow& row : map) {
-    const auto anchor = row.first_cell();
-    if (anchor && anchor->col <= kTrackedGroupColumns && ValueMarker(row.out_cl).cl)
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    const auto anchor = row_cells_[i].first;
+    if (anchor && anchor->col <= kTrackedGroupColumns && ValueMarker(map[i].out_cl).cl)
       group.read_back[anchor->col] = true;
-    if (anchor && grows(row)) block_columns.insert(anchor->col);
+    if (anchor && row_cells_[i].grows) block_columns.insert(anchor->col);
   }
   line_cells = static_cast<int>(block_columns.size());
 }
@@ -40,12 +57,21 @@ std::optional<CellPos> ReportRun::shifted(std::optional<CellPos> cell, bool bloc
   return cell;
 }
 
+ReportRun::RowCells ReportRun::cells_of(const MapRow& row) const {
+  // A row of the run's own map is found by its place; any other is read as it is.
+  const std::less<> before;
+  const MapRow* const p = &row;
+  if (!map.empty() && !before(p, map.data()) && before(p, map.data() + map.size()))
+    return row_cells_[static_cast<std::size_t>(p - map.data())];
+  return read_cells(row);
+}
+
 std::optional<CellPos> ReportRun::anchor(const MapRow& row) const {
-  return anchor_at(row.first_cell());
+  return anchor_at(cells_of(row).first);
 }
 
 std::optional<CellPos> ReportRun::block_end(const MapRow& row) const {
-  return block_end_at(row.last_cell());
+  return block_end_at(cells_of(row).last);
 }
 
 std::optional<CellPos> ReportRun::anchor_at(std::optional<CellPos> first_cell) const {
@@ -57,9 +83,7 @@ std::optional<CellPos> ReportRun::block_end_at(std::optional<CellPos> last_cell)
 }
 
 bool ReportRun::grows(const MapRow& row) {
-  const auto first = row.first_cell();
-  const auto last = row.last_cell();
-  return first && last && last->row >= first->row && row.fh_width.trimmed().isEmpty();
+  return grows_between(row.first_cell(), row.last_cell(), row);
 }
 
 void ReportRun::grow_block(Sheet& sheet, int end_row, int count) {

@@ -52,6 +52,15 @@ struct ReportRun {
   void set_map(std::vector<MapRow> rows);
   const MapRow* find_zdm(const QString& qualified_name) const;
 
+  // A map row's cells (first_cell(), last_cell()) and whether it grows(), read once with the
+  // map: a fill asks for them field by field, and reading an address is not free.
+  struct RowCells {
+    std::optional<CellPos> first;
+    std::optional<CellPos> last;
+    bool grows = false;
+  };
+  RowCells cells_of(const MapRow& row) const;
+
   // A map row's anchor and block end where they stand now, after the inserted rows.
   std::optional<CellPos> anchor(const MapRow& row) const;
   std::optional<CellPos> block_end(const MapRow& row) const;
@@ -66,6 +75,8 @@ struct ReportRun {
 
  private:
   std::optional<CellPos> shifted(std::optional<CellPos> cell, bool block_end) const;
+
+  std::vector<RowCells> row_cells_;  // by index into `map`
 };
 
 // The rows a run wrote on a sheet below its blocks' template end (grown lines, the total

@@ -11,6 +11,17 @@
 namespace vemo {
 namespace {
 
+// A value that counts how often the map moves it.
+struct Moved {
+  static inline int moves = 0;
+  Moved() = default;
+  Moved(Moved&&) noexcept { ++moves; }
+  Moved& operator=(Moved&&) noexcept {
+    ++moves;
+    return *this;
+  }
+};
+
 // Cells of a few columns and a few hundred rows: keys of one column differ only in their
 // upper half, and long runs of neighbouring slots form, which erasing must keep reachable.
 TEST(CellKeyMap, AgreesWithAnOrderedMapThroughInsertsAndErases) {
@@ -61,6 +72,21 @@ TEST(CellKeyMap, ReserveKeepsWhatIsThereAndClearEmpties) {
   EXPECT_FALSE(map.contains(cell_key({1, 2})));
   map[cell_key({3, 3})] = 7;
   EXPECT_EQ(*map.find(cell_key({3, 3})), 7);
+}
+
+// A formula copied cell by cell asks for room for one key more each time. Were each such
+// request met exactly, every copy would move all entries before it: thousands of lines
+// would move millions of values.
+TEST(CellKeyMap, RoomForOneMoreAtATimeGrowsGeometrically) {
+  constexpr int kKeys = 5000;
+  CellKeyMap<Moved> map;
+  Moved::moves = 0;
+  for (int r = 1; r <= kKeys; ++r) {
+    map.reserve(map.size() + 1);
+    map[cell_key({r, 3})];
+  }
+  EXPECT_EQ(map.size(), std::size_t{kKeys});
+  EXPECT_LE(Moved::moves, 2 * kKeys);
 }
 
 }  // namespace

@@ -72,12 +72,14 @@ class CellKeyMap {
     shift_ = 64;
   }
 
-  // Room for `count` keys in all, so that a bulk insert does not rehash on the way.
+  // Room for `count` keys in all, so that a bulk insert does not rehash on the way. The
+  // entries grow at least twofold too: a formula copied cell by cell asks for one key more
+  // each time, and room for exactly that would move every entry on every copy.
   void reserve(std::size_t count) {
     std::size_t capacity = std::max<std::size_t>(16, slots_.size());
     while (count * 2 > capacity) capacity *= 2;
     if (capacity > slots_.size()) rehash(capacity);
-    entries_.reserve(count);
+    if (count > entries_.capacity()) entries_.reserve(std::max(count, entries_.capacity() * 2));
   }
 
  private:
