@@ -111,7 +111,7 @@ TEST_F(ExchangeCommands, CopyingNumbersReportsThroughItsExitStatus) {
                             "--from-hpbh", ticket, "--to-hpbh", ticket, "--yes"} +
                 kClerk),
             1);
-  EXPECT_TRUE(out.contains("新货票编号：" + ticket + " 已存在")) << out.toStdString();
+  EXPECT_TRUE(err.contains("新货票编号：" + ticket + " 已存在")) << err.toStdString();
   EXPECT_TRUE(err.contains("没有复制任何数据")) << err.toStdString();
   EXPECT_EQ(count(chengdu(), "select count(*) from yswtd1 where ysth='NEW3'"), 0);
 }

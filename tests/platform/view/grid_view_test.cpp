@@ -138,12 +138,13 @@ TEST_F(GridViewTest, EnterAltAndDeleteOnTheGridArriveWithTheirKeyCodes) {
   EXPECT_TRUE(sheet.value({3, 3}).is_empty());
   EXPECT_EQ(sheet.active_cell().address(), "C3");
 
-  // Alt inside an open editor is reported too, and Escape drops the edit unreported.
+  // A lone Alt inside an open editor ends the edit as leaving the cell does, so that the
+  // jump it starts never drops the typed value or carries it to another page; then it is
+  // reported.
   QTest::keyClicks(&view, "7");
   QTest::keyClick(editor(), Qt::Key_Alt);
-  QTest::keyClick(editor(), Qt::Key_Escape);
-  EXPECT_EQ(log.take(), QStringList({"edit C3", "key 18 C3"}));
-  EXPECT_TRUE(sheet.value({3, 3}).is_empty());
+  EXPECT_EQ(log.take(), QStringList({"edit C3", "change C3", "key 18 C3"}));
+  EXPECT_EQ(sheet.value({3, 3}), CellValue::number(7));
 }
 
 // Alt with a letter is a menu's access key: it opens the menu and is no Alt key of the page,
