@@ -294,7 +294,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     }
   }
   finish_report_layout(sheet, run);
-  remember_written_rows(session, sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
+  remember_written_rows(session, sheet, run);
   return 0;
 }
 
