@@ -52,14 +52,15 @@ struct Case {
   int first_row;              // the template's first detail row
   int template_last;          // its block's last row
   const char* number_column;  // a key column: one value per line
-  const char* amount_column;  // a two-decimal amount with a total
+  const char* amount_column;  // a two-decimal amount
   int min_lines;
+  bool total;  // the page has a 合计 line
 };
 
 // 发送运输明细 for five months, and one shipper's register (200 rows in the template).
 const Case kCases[] = {
-    {"澜川物流发送货物运输明细报表", "2026-06-30*2026-12-11*全部", 5, 404, "B", "M", 1000},
-    {"客户登记表", "成都蓉欣商贸有限公司", 8, 207, "B", "I", 200},
+    {"澜川物流发送货物运输明细报表", "2026-06-30*2026-12-11*全部", 5, 404, "B", "M", 1000, true},
+    {"客户登记表", "成都蓉欣商贸有限公司", 8, 207, "B", "I", 200, false},
 };
 
 class LongPrint : public ::testing::TestWithParam<Case> {
@@ -98,23 +99,22 @@ TEST_P(LongPrint, EveryLineAndTheTotalArePrintedAsTheReportShowsThem) {
   const int number_col = parse_cell_address(QString(c.number_column) + '1')->col - 1;
   const int amount_col = parse_cell_address(QString(c.amount_column) + '1')->col - 1;
 
-  // The screen: the lines with a number, and the total line.
+  // The screen: the lines (a number starts each consignment or record), and the total line.
   QStringList numbers;
   int last_line_row = 0;
   int total_row = 0;
   for (int r = c.first_row; r <= lines.size(); ++r) {
     const QStringList row = csv_row(lines[r - 1]);
     if (row.value(0) == QStringLiteral("合计")) total_row = r;
-    if (!row.value(number_col).isEmpty() && !total_row) {
-      numbers << row.value(number_col);
-      last_line_row = r;
-    }
+    if (total_row) break;
+    if (!row.value(number_col).isEmpty()) numbers << row.value(number_col);
+    if (row.join(QString()).size() > 0) last_line_row = r;
   }
-  ASSERT_GT(numbers.size(), c.min_lines);
+  ASSERT_GT(last_line_row - c.first_row + 1, c.min_lines);
   ASSERT_GT(last_line_row, c.template_last);
-  ASSERT_GT(total_row, last_line_row);
-  const QString total = csv_row(lines[total_row - 1]).value(amount_col);
-  ASSERT_FALSE(total.isEmpty());
+  ASSERT_EQ(total_row > last_line_row, c.total);
+  const QString total = c.total ? csv_row(lines[total_row - 1]).value(amount_col) : QString();
+  ASSERT_EQ(total.isEmpty(), !c.total);
 
   for (const QString& target : {QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
     const QString path = target == "--pdf" ? pdf : xlsx;
@@ -129,30 +129,37 @@ TEST_P(LongPrint, EveryLineAndTheTotalArePrintedAsTheReportShowsThem) {
   // Paper: every number, the total as on the screen, and nothing shown as "###".
   const QString text = pdf_text(pdf);
   for (const QString& number : numbers) ASSERT_TRUE(text.contains(number)) << number.toStdString();
-  const QString total_line = test::line_with(text, QStringLiteral("合计"));
-  EXPECT_TRUE(total_line.contains(total))
-      << total_line.toStdString() << " / " << total.toStdString();
+  if (c.total) {
+    const QString total_line = test::line_with(text, QStringLiteral("合计"));
+    EXPECT_TRUE(total_line.contains(total))
+        << total_line.toStdString() << " / " << total.toStdString();
+  }
   EXPECT_FALSE(text.contains(QStringLiteral("###")));
 
   // The workbook: the same cells, and the lines past the template's block in its formats.
   const QHash<QString, test::XlsxCell> cells = test::xlsx_cells(xlsx);
-  const QString last_number = QString(c.number_column) + QString::number(last_line_row);
-  EXPECT_EQ(cells.value(last_number).value, numbers.last());
-  const QString total_cell = QString(c.amount_column) + QString::number(total_row);
-  ASSERT_TRUE(cells.value(total_cell).number);
-  EXPECT_NEAR(cells.value(total_cell).value.toDouble(), total.toDouble(), 0.005);
-  // Rounded as shown: no float noise past the two decimals.
-  EXPECT_LE(cells.value(total_cell).value.section('.', 1).size(), 2)
-      << cells.value(total_cell).value.toStdString();
+  int last_number_row = last_line_row;
+  while (csv_row(lines[last_number_row - 1]).value(number_col).isEmpty()) --last_number_row;
+  EXPECT_EQ(cells.value(QString(c.number_column) + QString::number(last_number_row)).value,
+            numbers.last());
+  if (c.total) {
+    const QString total_cell = QString(c.amount_column) + QString::number(total_row);
+    ASSERT_TRUE(cells.value(total_cell).number);
+    EXPECT_NEAR(cells.value(total_cell).value.toDouble(), total.toDouble(), 0.005);
+    // Rounded as shown: no float noise past the two decimals.
+    EXPECT_LE(cells.value(total_cell).value.section('.', 1).size(), 2)
+        << cells.value(total_cell).value.toStdString();
+    EXPECT_EQ(cells.value(QStringLiteral("A") + QString::number(total_row)).value,
+              QStringLiteral("合计"));
+  }
   // Dates are dates, shown as on the screen.
   const QString first_date = csv_row(lines[c.first_row - 1]).value(0);
   const test::XlsxCell date_cell = cells.value(QStringLiteral("A") + QString::number(c.first_row));
   ASSERT_TRUE(date_cell.number) << date_cell.value.toStdString();
   EXPECT_EQ(date_cell.number_format, QStringLiteral("yyyy-mm-dd"));
   EXPECT_EQ(QDate(1899, 12, 30).addDays(date_cell.value.toInt()).toString(Qt::ISODate), first_date);
-  EXPECT_EQ(cells.value(QStringLiteral("A") + QString::number(total_row)).value,
-            QStringLiteral("合计"));
-  for (const int r : {c.template_last, c.template_last + 1, last_line_row, total_row}) {
+  for (const int r :
+       {c.template_last, c.template_last + 1, last_line_row, c.total ? total_row : last_line_row}) {
     SCOPED_TRACE(r);
     const QString amount = QString(c.amount_column) + QString::number(r);
     EXPECT_EQ(cells.value(amount).number_format, QStringLiteral("0.00"));

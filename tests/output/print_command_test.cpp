@@ -5,6 +5,7 @@
 #include "station/station_builder.h"
 
 #include <QDir>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
