@@ -77,6 +77,8 @@ struct Session : DataState {
   void pump() const {
     if (process_pending_messages) process_pending_messages();
   }
+  // Long work says how far it got (records placed of a statement's records); empty: silent.
+  std::function<void(int done, int total)> progress;
   QString station_folder;
 
   // excel_app has no stand-in: the print engine is created per job.
