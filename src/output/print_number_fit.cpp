@@ -2,7 +2,6 @@
 #include "output/print_number_fit.h"
 
 #include "platform/paint/cell_painter.h"
-#include "platform/paint/cell_style_qt.h"
 #include "platform/sheet/sheet.h"
 
 #include <QFontMetricsF>
@@ -17,8 +16,8 @@ namespace {
 // screen's by a fraction of a pixel per glyph.
 constexpr qreal kSafety = 2.0;
 
-qreal text_width(const QString& text, const CellFont& font) {
-  return QFontMetricsF(qt_font(font)).horizontalAdvance(text) + kSafety;
+qreal text_width(const CellPainter& painter, const QString& text, const CellFont& font) {
+  return painter.font_metrics(font).horizontalAdvance(text) + kSafety;
 }
 
 }  // namespace
@@ -26,6 +25,7 @@ qreal text_width(const QString& text, const CellFont& font) {
 void fit_printed_numbers(Sheet& print, Widening widening) {
   const int rows = print.used_rows();
   const int columns = print.used_columns();
+  const CellPainter painter(print);
   for (int c = 1; c <= columns; ++c) {
     qreal needed_room = 0;  // what the widest number needs at the smallest font
     for (int r = 1; r <= rows; ++r) {
@@ -35,12 +35,12 @@ void fit_printed_numbers(Sheet& print, Widening widening) {
       if (format.wrap) continue;
       const QString text = print.display_text(pos);
       const qreal room = text_room(print.column_width(c));
-      const qreal width = text_width(text, format.font);
+      const qreal width = text_width(painter, text, format.font);
       if (width <= room) continue;
       const double size =
           std::max(kMinNumberFontPt, std::floor(format.font.size * room / width * 2) / 2);
       print.update_format(CellArea::of(pos), [size](CellFormat& f) { f.font.size = size; });
-      needed_room = std::max(needed_room, text_width(text, print.format(pos).font));
+      needed_room = std::max(needed_room, text_width(painter, text, print.format(pos).font));
     }
     const qreal room = text_room(print.column_width(c));
     if (widening == Widening::Allowed && needed_room > room)

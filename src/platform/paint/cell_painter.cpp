@@ -78,7 +78,7 @@ bool CellPainter::text_fits(CellPos pos) const {
   const CellFormat& format = sheet_.format(unit.first());
   if (text.isEmpty()) return true;
   if (format.wrap) return wrapped_height(pos) <= area_size(unit).height();
-  const QFontMetricsF metrics(qt_font(format.font));
+  const QFontMetricsF& metrics = font_metrics(format.font);
   return metrics.horizontalAdvance(text) <= text_room(area_size(unit).width());
 }
 
@@ -86,9 +86,17 @@ qreal CellPainter::wrapped_height(CellPos pos) const {
   const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
   const QString text = sheet_.display_text(unit.first());
   if (text.isEmpty()) return 0;
-  const QFontMetricsF metrics(qt_font(sheet_.format(unit.first()).font));
+  const QFontMetricsF& metrics = font_metrics(sheet_.format(unit.first()).font);
   const qsizetype lines = wrapped_lines(text, text_room(area_size(unit).width()), metrics).size();
   return qreal(lines) * metrics.lineSpacing() + 2 * kTextVerticalPadding;
+}
+
+const QFontMetricsF& CellPainter::font_metrics(const CellFont& font) const {
+  const QString key =
+      QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
+  std::shared_ptr<QFontMetricsF>& known = metrics_[key];
+  if (!known) known = std::make_shared<QFontMetricsF>(qt_font(font));
+  return *known;
 }
 
 QSizeF CellPainter::area_size(const CellArea& area) const {

@@ -4,9 +4,12 @@
 
 #include "platform/sheet/cell_address.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
+
+#include <memory>
 
 class QFontMetricsF;
 class QPainter;
@@ -14,6 +17,7 @@ class QPainter;
 namespace vemo {
 
 class Sheet;
+struct CellFont;
 
 // What a one-line cell shows in `room` pixels: a number that does not fit becomes a row of
 // "#" (a part of a number reads as another number); a text that does not fit stays whole
@@ -53,12 +57,16 @@ class CellPainter {
   // area); 0 for an empty cell.
   qreal wrapped_height(CellPos pos) const;
 
+  // The screen metrics of a cell font, kept: a long report asks for a few fonts many times.
+  const QFontMetricsF& font_metrics(const CellFont& font) const;
+
  private:
   void paint_background(QPainter& painter, const QRectF& rect, CellPos first) const;
   void paint_text(QPainter& painter, const QRectF& rect, CellPos first) const;
   void paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const;
 
   const Sheet& sheet_;
+  mutable QHash<QString, std::shared_ptr<QFontMetricsF>> metrics_;
 };
 
 }  // namespace vemo
