@@ -37,8 +37,10 @@ const Command kCommands[] = {
      "[--server 计算机名 --dsn 数据库DSN]",
      "把页面（给出参数时先填写）画成 PNG 图片", run_render},
     {"print",
-     "print 站点文件夹 页面 [--key 编号 | --params 参数文本] [--ticket] (--pdf 文件.pdf | "
-     "--printer 打印机 | --xlsx 文件.xlsx) --user 用户名 --password 密码",
+     "print 站点文件夹 页面 [--key 编号 | --params 参数文本] [--ticket [--dx 毫米 --dy 毫米]] "
+     "(--pdf 文件.pdf | --printer 打印机 | --xlsx 文件.xlsx) --user 用户名 --password 密码\n"
+     "票据打印写成 PDF 时（--ticket --pdf），按 --printer 所给打印机的校准偏移移动，"
+     "--dx、--dy 另给偏移（毫米），以便与票据纸对照",
      "按打印模板填写页面（--ticket 为票据打印），输出 PDF、Excel 文件或交给打印机", run_print},
     {"calibrate",
      "calibrate 站点文件夹 --printer 打印机 [--dx 毫米 --dy 毫米] [--pdf 文件.pdf] --user 用户名 "

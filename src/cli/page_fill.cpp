@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace vemo::cli {
 namespace {
 
@@ -50,6 +54,16 @@ int failures(const Session& session) {
     if (conn->local) count += conn->local->failure_count();
   }
   return count;
+}
+
+// A progress line on a terminal while the page is filled; nothing for a file or a pipe.
+void show_fill_progress(Session& session, Io& io, const QString& page) {
+  if (!isatty(fileno(stderr))) return;
+  session.progress = [&io, page](int done, int total) {
+    io.err << '\r' << page << QStringLiteral("：已填 %1/%2 行").arg(done).arg(total)
+           << (done >= total ? "\n" : "");
+    io.err.flush();
+  };
 }
 
 }  // namespace
@@ -99,7 +113,9 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
       if (key.valid()) key.set_value('\'' + parts[i]);
     }
     const int failed_before = failures(session);
+    show_fill_progress(session, io, page);
     run_sheet_queries(session, session.main_conn, parameters, sheet);
+    session.progress = nullptr;
     sheet.set_enable_events(true);
     const bool statements_failed = failures(session) > failed_before;
     if ((prompts->nothing_found || statements_failed) && !session.network_mode() &&

@@ -28,6 +28,24 @@ int hand_to_printer(Io& io, const QByteArray& pdf, const QString& printer, const
   return 0;
 }
 
+// --dx and --dy, in millimetres, replace the offset's components they name. False when one
+// is not a number.
+bool read_offset_options(const Options& options, QPointF& offset) {
+  bool x_ok = true, y_ok = true;
+  if (options.values.contains(QStringLiteral("dx")))
+    offset.setX(options.value(QStringLiteral("dx")).toDouble(&x_ok));
+  if (options.values.contains(QStringLiteral("dy")))
+    offset.setY(options.value(QStringLiteral("dy")).toDouble(&y_ok));
+  return x_ok && y_ok;
+}
+
+bool has_offset_options(const Options& options) {
+  return options.values.contains(QStringLiteral("dx")) ||
+         options.values.contains(QStringLiteral("dy"));
+}
+
+const QString kOffsetNotMm = QStringLiteral("--dx 和 --dy 必须是毫米数");
+
 }  // namespace
 
 int run_print(const Options& options, Io& io) {
@@ -38,8 +56,16 @@ int run_print(const Options& options, Io& io) {
   const QString pdf_path = options.value(QStringLiteral("pdf"));
   const QString printer = options.value(QStringLiteral("printer"));
   const QString xlsx_path = options.value(QStringLiteral("xlsx"));
-  if (int(!pdf_path.isEmpty()) + int(!printer.isEmpty()) + int(!xlsx_path.isEmpty()) != 1)
+  const PrintKind kind =
+      options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
+  // A ticket written to a PDF is moved as on the named printer's stationery, so that the
+  // PDF can be laid on the form; the printer is then only named, not printed to.
+  const bool sends = !printer.isEmpty() && pdf_path.isEmpty();
+  if (int(!pdf_path.isEmpty()) + int(sends) + int(!xlsx_path.isEmpty()) != 1 ||
+      (!printer.isEmpty() && !pdf_path.isEmpty() && kind != PrintKind::Ticket))
     return refuse(io, QStringLiteral("需要 --pdf、--printer 或 --xlsx 中的一个"), kUsageError);
+  if (has_offset_options(options) && kind != PrintKind::Ticket)
+    return refuse(io, QStringLiteral("--dx 和 --dy 只用于票据打印（--ticket）"), kUsageError);
 
   Session session;
   Sheet page;
@@ -50,15 +76,14 @@ int run_print(const Options& options, Io& io) {
   // Read-only users do not print (the desktop disables both print commands for them).
   if (xlsx_path.isEmpty() && session.user_right.toUpper() == QStringLiteral("R"))
     return refuse(io, QStringLiteral("只读用户不能打印。"));
-  const PrintKind kind =
-      options.has(QStringLiteral("ticket")) ? PrintKind::Ticket : PrintKind::Ordinary;
-  const QPointF offset = kind == PrintKind::Ticket && !printer.isEmpty()
-                             ? read_print_offset(session, printer)
-                             : QPointF();
+  QPointF offset = kind == PrintKind::Ticket && !printer.isEmpty()
+                       ? read_print_offset(session, printer)
+                       : QPointF();
+  if (!read_offset_options(options, offset)) return refuse(io, kOffsetNotMm, kUsageError);
   QString error;
   const std::unique_ptr<PrintJob> job = prepare_print_job(session, page, kind, offset, &error);
   if (!job) return refuse(io, error);
-  if (!printer.isEmpty())
+  if (sends)
     return hand_to_printer(io, print_pdf(job->sheet, job->layout, job->title), printer, job->title,
                            job->scaling);
   const QString path = pdf_path.isEmpty() ? xlsx_path : pdf_path;
@@ -76,13 +101,8 @@ int run_calibrate(const Options& options, Io& io) {
   if (!log_in_station(session, options.positional.value(0), options, io)) return 1;
   session.set_conn = open_connection(session, session.set_db_path);
   QPointF offset = read_print_offset(session, printer);
-  const bool dx = options.values.contains(QStringLiteral("dx"));
-  const bool dy = options.values.contains(QStringLiteral("dy"));
-  if (dx || dy) {
-    bool x_ok = true, y_ok = true;
-    if (dx) offset.setX(options.value(QStringLiteral("dx")).toDouble(&x_ok));
-    if (dy) offset.setY(options.value(QStringLiteral("dy")).toDouble(&y_ok));
-    if (!x_ok || !y_ok) return refuse(io, QStringLiteral("--dx 和 --dy 必须是毫米数"), kUsageError);
+  if (has_offset_options(options)) {
+    if (!read_offset_options(options, offset)) return refuse(io, kOffsetNotMm, kUsageError);
     if (!save_print_offset(session, printer, offset))
       return refuse(io, QStringLiteral("无法保存打印校准"));
   }

@@ -5,6 +5,8 @@
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
 
+#include <algorithm>
+
 namespace vemo {
 namespace {
 
@@ -30,21 +32,26 @@ void copy_block(const Sheet& page, Sheet& print, CellPos anchor, int count) {
 
 }  // namespace
 
-void fill_print_template(const std::vector<MapRow>& map, const Sheet& page, Sheet& print) {
-  for (const MapRow& row : map) {
+void fill_print_template(const ReportRun& growth, const Sheet& page, Sheet& print, int last_row) {
+  for (const MapRow& row : growth.map) {
     if (row.ifout.trimmed() == kExcluded) continue;
     const QString address = reference_address(row.exceldz).trimmed();
-    const std::optional<CellArea> anchor = parse_area_address(address);
-    if (!anchor) {
+    const std::optional<CellArea> area = parse_area_address(address);
+    if (!area) {
       log_skip(QStringLiteral("print fill"), row.exceldz, QStringLiteral("not a cell address"));
       continue;
     }
-    const std::optional<CellPos> end = row.last_cell();
-    const int count = end ? end->row - anchor->top : 0;
+    // Rows inserted above move the cell; the print sheet and the page moved alike.
+    const CellPos anchor = *growth.anchor_at(area->first());
+    const std::optional<CellPos> end = growth.block_end(row);
+    int count = end ? end->row - anchor.row : 0;
+    if (count > 0 && ReportRun::grows(row)) count = std::max(count, last_row - anchor.row);
     if (count > 0) {
-      copy_block(page, print, anchor->first(), count);
+      copy_block(page, print, anchor, count);
     } else {
-      print.range(address).set_value(page.value(anchor->first()));
+      const CellArea moved{anchor.row, anchor.col, anchor.row + area->bottom - area->top,
+                           area->right};
+      print.range(moved).set_value(page.value(anchor));
     }
   }
 }

@@ -3,6 +3,8 @@
 
 #include "output/pdf_output.h"
 #include "output/print_fill.h"
+#include "output/print_number_fit.h"
+#include "output/print_row_fit.h"
 #include "pages/cell_map.h"
 #include "platform/template/page_template.h"
 #include "platform/text/log.h"
@@ -51,14 +53,30 @@ std::unique_ptr<PrintJob> prepare_print_job(Session& session, const Sheet& page,
   }
   job->sheet.set_name(page.name());
   job->title = page.name();
-  const std::vector<MapRow> map = read_cell_map(session, session.main_conn, page.name());
-  fill_print_template(map, page, job->sheet);
+  std::vector<MapRow> map = read_cell_map(session, session.main_conn, page.name());
+  // A report's blocks grew on the page to hold every record: the print template grows alike.
+  const std::optional<WrittenRows> written = written_report(session, page);
+  ReportRun growth;
+  if (written) {
+    growth = grow_like_page(job->sheet, std::move(map), *written);
+  } else {
+    growth.set_map(std::move(map));
+  }
+  fill_print_template(growth, page, job->sheet, written ? written->last_row : 0);
+  const std::vector<MapRow>& map_rows = growth.map;
+  if (kind == PrintKind::Ticket) {
+    // Stationery: every cell stays where the form expects it.
+    fit_printed_numbers(job->sheet, Widening::Forbidden);
+  } else {
+    fit_printed_numbers(job->sheet, Widening::Allowed);
+    fit_printed_rows(job->sheet);
+  }
   if (kind == PrintKind::Ticket) {
     job->options.page_numbers = false;
     job->options.offset_mm = offset_mm;
     job->scaling = Scaling::Exact;
   } else {
-    const RowRun heading = block_heading_rows(job->sheet, first_block_row(map));
+    const RowRun heading = block_heading_rows(job->sheet, first_block_row(map_rows));
     job->options.heading_first = heading.first;
     job->options.heading_last = heading.last;
   }

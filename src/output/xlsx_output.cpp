@@ -4,16 +4,21 @@
 #include "output/output_file.h"
 #include "platform/file/durable_file.h"
 #include "platform/file/system_error.h"
+#include "platform/sheet/number_format.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
 
+#include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <QTime>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace vemo {
@@ -136,13 +141,53 @@ class FormatCache {
   QHash<QString, lxw_format*> formats_;
 };
 
-void write_value(lxw_worksheet* ws, int row, int col, const CellValue& value, lxw_format* format) {
+// A date cell holds the text YYYY-MM-DD (with a time of day: YYYY-MM-DD HH:MM:SS); the
+// workbook stores it as a date. Nothing for any other text.
+std::optional<lxw_datetime> cell_date(const CellValue& value) {
+  if (value.is_number() || value.is_empty()) return std::nullopt;
+  static const QRegularExpression kDate(
+      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+  const QString text = value.to_text();
+  const QRegularExpressionMatch m = kDate.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!day.isValid()) return std::nullopt;
+  lxw_datetime at{};
+  at.year = day.year();
+  at.month = day.month();
+  at.day = day.day();
+  if (!m.captured(4).isEmpty()) {
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!time.isValid()) return std::nullopt;
+    at.hour = time.hour();
+    at.min = time.minute();
+    at.sec = time.second();
+  }
+  return at;
+}
+
+// The number format a date is shown in when the cell names none of its own.
+CellFormat as_date(CellFormat format, const lxw_datetime& at) {
+  if (is_general_format(format.number_format))
+    format.number_format = at.hour || at.min || at.sec ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                       : QStringLiteral("yyyy-mm-dd");
+  return format;
+}
+
+void write_value(lxw_worksheet* ws, int row, int col, const CellValue& value,
+                 const CellFormat& cell_format, FormatCache& formats) {
   const auto r = static_cast<lxw_row_t>(row - 1);
   const auto c = static_cast<lxw_col_t>(col - 1);
+  lxw_format* format = formats.get(cell_format);
   if (value.is_number()) {
-    worksheet_write_number(ws, r, c, value.as_number(), format);
+    // As the cell shows it: a total does not carry the noise of its binary sum.
+    worksheet_write_number(ws, r, c, shown_number(value.as_number(), cell_format.number_format),
+                           format);
   } else if (value.is_empty()) {
     worksheet_write_blank(ws, r, c, format);
+  } else if (const auto date = cell_format.is_text_format() ? std::nullopt : cell_date(value)) {
+    lxw_datetime at = *date;
+    worksheet_write_datetime(ws, r, c, &at, formats.get(as_date(cell_format, at)));
   } else {
     const QByteArray text = value.to_text().toUtf8();
     worksheet_write_string(ws, r, c, text.constData(), format);
@@ -183,7 +228,7 @@ void write_sheet(lxw_workbook* workbook, const Sheet& sheet, const PrintLayout& 
       if (value.is_empty() && format == CellFormat{}) continue;
       const std::optional<CellArea> merged = sheet.merged_area({r, c});
       const bool covered = merged && merged->first() != CellPos{r, c};
-      write_value(ws, r, c, covered ? CellValue{} : value, formats.get(format));
+      write_value(ws, r, c, covered ? CellValue{} : value, format, formats);
     }
   }
 

@@ -18,6 +18,11 @@
 #include <algorithm>
 
 namespace vemo {
+
+// Records placed between two progress reports: often enough to be seen, rarely enough to cost
+// nothing.
+constexpr int kProgressEvery = 256;
+
 namespace {
 
 const QString kWhere = QStringLiteral("report");
@@ -296,12 +301,14 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     Placer placer(sheet, run, *result, statement.table_name, offset, count);
     const Sheet::Batch batch(sheet);
     for (int j = 0; j < count && !result->Eof(); ++j) {
+      if (session.progress && j % kProgressEvery == 0) session.progress(j, count);
       placer.place_record(j);
       result->MoveNext();
     }
+    if (session.progress) session.progress(count, count);
   }
   finish_report_layout(sheet, run);
-  remember_written_rows(session, sheet, std::max(run.bottom_row, run.total_row.value_or(0)));
+  remember_written_rows(session, sheet, run);
   return 0;
 }
 

@@ -161,9 +161,9 @@ void format_lines(Sheet& sheet, const BlockLines& block, int first, int last) {
     }
 }
 
-// Lines below the template's styled lines, and the total line, look like the block's
-// first line: its number format, borders and alignment.
-void format_filled_rows(Sheet& sheet, const ReportRun& run) {
+}  // namespace
+
+void format_grown_lines(Sheet& sheet, const ReportRun& run) {
   // Map rows in a row whose lines span the same rows are formatted together; a column met
   // again starts a new group, so that the first map row naming it formats it first.
   std::vector<BlockLines> blocks;
@@ -188,6 +188,8 @@ void format_filled_rows(Sheet& sheet, const ReportRun& run) {
     if (run.total_row) format_lines(sheet, block, *run.total_row, *run.total_row);
   }
 }
+
+namespace {
 
 // A page whose cells wrap (opened from the tree) had its rows fitted while empty: fit the
 // filled rows again, so a name that wraps is not cut in half.
@@ -336,7 +338,7 @@ void finish_report_layout(Sheet& sheet, ReportRun& run) {
   write_totals(sheet, run);
   std::vector<FormulaColumn> columns = formula_columns(run);
   if (!columns.empty()) write_formula_columns(sheet, run, columns);
-  format_filled_rows(sheet, run);
+  format_grown_lines(sheet, run);
   fit_filled_rows(sheet, run);
   if (run.ax_page) draw_ax_border(sheet, run);
 }

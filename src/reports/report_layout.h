@@ -77,6 +77,10 @@ int align_to_group_row(Sheet& sheet, Recordset& result, const MapRow& map_row, i
 // The values of the listed columns ("3,4") of one row, concatenated.
 QString join_row_cells(const QString& columns, int row, const PlacedCell& cell);
 
+// Lines below the template's styled lines, and the total line, look like the block's first
+// line: its number format, borders and alignment.
+void format_grown_lines(Sheet& sheet, const ReportRun& run);
+
 // Totals, summary-formula columns and the border of "AX" pages.
 void finish_report_layout(Sheet& sheet, ReportRun& run);
 

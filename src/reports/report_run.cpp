@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace vemo {
@@ -94,16 +95,34 @@ void ReportRun::grow_block(Sheet& sheet, int end_row, int count) {
   inserted.emplace_back(end_row + 1, count);
 }
 
-void remember_written_rows(Session& session, const Sheet& sheet, int last_row) {
-  session.report_rows.insert(&sheet, {sheet.name(), last_row, sheet.used_rows()});
+void remember_written_rows(Session& session, const Sheet& sheet, const ReportRun& run) {
+  const int total = run.total_row.value_or(0);
+  session.report_rows.insert(&sheet, {sheet.name(), std::max(run.bottom_row, total),
+                                      sheet.used_rows(), run.bottom_row, total, run.inserted});
 }
 
-std::optional<int> written_rows(const Session& session, const Sheet& sheet) {
+std::optional<WrittenRows> written_report(const Session& session, const Sheet& sheet) {
   const auto it = session.report_rows.constFind(&sheet);
   if (it == session.report_rows.constEnd() || it->page != sheet.name() ||
       it->used_rows != sheet.used_rows())
     return std::nullopt;
-  return it->last_row;
+  return *it;
+}
+
+std::optional<int> written_rows(const Session& session, const Sheet& sheet) {
+  const auto written = written_report(session, sheet);
+  if (!written) return std::nullopt;
+  return written->last_row;
+}
+
+ReportRun grow_like_page(Sheet& copy, std::vector<MapRow> map, const WrittenRows& written) {
+  ReportRun run;
+  run.set_map(std::move(map));
+  for (const auto& [at, count] : written.inserted) run.grow_block(copy, at - 1, count);
+  run.bottom_row = written.bottom_row;
+  if (written.total_row > 0) run.total_row = written.total_row;
+  format_grown_lines(copy, run);
+  return run;
 }
 
 }  // namespace vemo

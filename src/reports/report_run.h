@@ -15,6 +15,7 @@ namespace vemo {
 
 class Sheet;
 struct Session;
+struct WrittenRows;
 
 inline constexpr int kTrackedGroupColumns = 500;
 
@@ -81,8 +82,15 @@ struct ReportRun {
 
 // The rows a run wrote on a sheet below its blocks' template end (grown lines, the total
 // line), so that the next clearing of the page empties them too.
-void remember_written_rows(Session& session, const Sheet& sheet, int last_row);
-// The last row the latest run wrote on this page, while the page is as that run left it.
+void remember_written_rows(Session& session, const Sheet& sheet, const ReportRun& run);
+// What the latest run wrote on this page, while the page is as that run left it.
+std::optional<WrittenRows> written_report(const Session& session, const Sheet& sheet);
+// The last row of it.
 std::optional<int> written_rows(const Session& session, const Sheet& sheet);
+
+// Grows `copy`, a sheet laid out as the page's template (its print template), as the run
+// recorded in `written` grew the page, and gives the added lines and the total line the
+// block's look. The run returned places the map rows on the grown copy.
+ReportRun grow_like_page(Sheet& copy, std::vector<MapRow> map, const WrittenRows& written);
 
 }  // namespace vemo

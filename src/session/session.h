@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vemo {
 
@@ -29,6 +31,11 @@ struct WrittenRows {
   QString page;
   int last_row = 0;
   int used_rows = 0;  // the page's extent right after the run: tells a reloaded page apart
+  // How the run grew the page, so that its print template grows alike: the last record row,
+  // the total line (0 when none) and the rows inserted, in order (first inserted row, count).
+  int bottom_row = 0;
+  int total_row = 0;
+  std::vector<std::pair<int, int>> inserted;
 };
 
 // Paths, connections, network texts and dev_marker come from DataState.
@@ -70,6 +77,8 @@ struct Session : DataState {
   void pump() const {
     if (process_pending_messages) process_pending_messages();
   }
+  // Long work says how far it got (records placed of a statement's records); empty: silent.
+  std::function<void(int done, int total)> progress;
   QString station_folder;
 
   // excel_app has no stand-in: the print engine is created per job.

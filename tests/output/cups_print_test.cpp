@@ -1,6 +1,6 @@
-// Printing through a real CUPS queue (cups-pdf): a ticket from vemo-cli print --printer, and
-// the calibration cross moved by the printer's offset. The spooler's Ghostscript pass drops
-// the text, so marks are found by rasterising the spooled file.
+// Printing through a real CUPS queue (cups-pdf): a ticket from vemo-cli print --printer, the
+// calibration cross moved by the printer's offset, and a report longer than its template. The
+// spooler's Ghostscript pass drops the text, so marks are found by rasterising the spooled file.
 #include "output_tools.h"
 
 #include "station/station_builder.h"
@@ -197,6 +197,25 @@ TEST_F(CupsQueue, TicketIsSpooledTheOffsetMovesTheCrossAndAStoppedQueueIsSaid) {
       QStringList{"calibrate", station(), "--printer", queue_, "--pdf", out.filePath("c.pdf")} +
       kAdmin);
   EXPECT_TRUE(shown.out.contains("水平偏移 5 毫米，垂直偏移 3 毫米")) << shown.out.toStdString();
+
+  // A report longer than its template's block reaches the printer whole: as many pages as
+  // the PDF whose every line the long-print test reads back.
+  QTemporaryDir long_dir;
+  StationSetup setup;
+  setup.demo_waybills = 2400;
+  QString error;
+  const QString long_station = long_dir.filePath(QStringLiteral("station"));
+  ASSERT_TRUE(build_station(long_station, setup, &error)) << error.toStdString();
+  const QStringList report = {"print", long_station, "澜川物流发送货物运输明细报表", "--params",
+                              "2026-06-30*2026-12-11*全部"};
+  const QString long_pdf = out.filePath("long.pdf");
+  ASSERT_EQ(run_cli(report + QStringList{"--pdf", long_pdf} + kAdmin).status, 0);
+  const test::Run long_run = run_cli(report + QStringList{"--printer", queue_} + kAdmin);
+  ASSERT_EQ(long_run.status, 0) << long_run.err.toStdString();
+  const QString long_spooled = spooled_pdf(job_of(long_run));
+  ASSERT_FALSE(long_spooled.isEmpty());
+  EXPECT_GT(test::pdf_info(long_pdf, "Pages").toInt(), 11);  // 400 lines took 11 pages
+  EXPECT_EQ(test::pdf_info(long_spooled, "Pages"), test::pdf_info(long_pdf, "Pages"));
 
   // A stopped queue would hold the job unprinted; a stopped scheduler takes none. Both are
   // said, in Chinese, with status 1. (Here, in the one test that owns the scheduler.)

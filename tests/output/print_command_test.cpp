@@ -1,12 +1,14 @@
 // vemo-cli print on a demo station: the PDF and the .xlsx read back.
 #include "output_tools.h"
+#include "xlsx_read.h"
 
 #include "station/station_builder.h"
 
 #include <QDir>
+#include <QPointF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <zip.h>
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ using test::pdf_fonts;
 using test::pdf_info;
 using test::pdf_text;
 using test::run_cli;
+using test::zip_entry;
 
 const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
 const QString kWaybill = QStringLiteral("CD261211001");
@@ -53,24 +56,6 @@ class PrintCommand : public ::testing::Test {
   static inline std::unique_ptr<QTemporaryDir> dir_;
   static inline bool built_ = false;
 };
-
-// The entries of an .xlsx (a zip) as text.
-QByteArray zip_entry(const QString& path, const char* name) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-  if (archive == nullptr) return {};
-  QByteArray bytes;
-  zip_stat_t stat;
-  if (zip_stat(archive, name, 0, &stat) == 0) {
-    if (zip_file_t* entry = zip_fopen(archive, name, 0)) {
-      bytes.resize(qsizetype(stat.size));
-      bytes.resize(qsizetype(zip_fread(entry, bytes.data(), stat.size)));
-      zip_fclose(entry);
-    }
-  }
-  zip_close(archive);
-  return bytes;
-}
 
 TEST_F(PrintCommand, WaybillPdfShowsTheValuesInTheirPlacesWithAnEmbeddedChineseFont) {
   const QString pdf = file("waybill.pdf");
@@ -107,6 +92,52 @@ TEST_F(PrintCommand, TicketPrintUsesTheFormWithoutLabelsOrPageNumbers) {
   EXPECT_TRUE(text.contains("摩托车配件"));
   EXPECT_FALSE(text.contains("运单号："));  // the stationery carries the labels
   EXPECT_FALSE(text.contains("第 1 页"));
+}
+
+// Where pdftotext -bbox puts a word: its left and top edges in points.
+QPointF word_position(const QString& pdf, const QString& word) {
+  const QString html =
+      test::run_program(QStringLiteral("pdftotext"), {"-bbox", pdf, QStringLiteral("-")}).out;
+  const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>") +
+                               QRegularExpression::escape(word) + QStringLiteral("</word>"));
+  const QRegularExpressionMatch m = box.match(html);
+  return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())
+                      : QPointF(-1, -1);
+}
+
+TEST_F(PrintCommand, TicketToPdfIsMovedByThePrintersOffsetOrTheOneGiven) {
+  constexpr double kPointsPerMm = 72.0 / 25.4;
+  const QString plain = file("plain.pdf");
+  ASSERT_EQ(print("货物运单", {"--key", kWaybill, "--ticket", "--pdf", plain}).status, 0);
+  const QPointF at = word_position(plain, kWaybill);
+  ASSERT_GE(at.x(), 0);
+  // The offset of a printer, stored by its calibration.
+  const test::Run stored =
+      run_cli(QStringList{"calibrate", station(), "--printer", "票据机", "--dx", "1.5", "--dy", "2",
+                          "--pdf", file("calibration.pdf")} +
+              kAdmin);
+  ASSERT_EQ(stored.status, 0) << stored.err.toStdString();
+  struct Moved {
+    QStringList args;
+    QPointF mm;
+  };
+  for (const Moved& c :
+       {Moved{{"--dx", "3", "--dy", "-2"}, {3, -2}}, Moved{{"--printer", "票据机"}, {1.5, 2}},
+        Moved{{"--printer", "票据机", "--dy", "0"}, {1.5, 0}}}) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const QString moved = file("moved.pdf");
+    const test::Run run =
+        print("货物运单", QStringList{"--key", kWaybill, "--ticket", "--pdf", moved} + c.args);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QPointF shifted = word_position(moved, kWaybill);
+    EXPECT_NEAR(shifted.x() - at.x(), c.mm.x() * kPointsPerMm, 0.05);
+    EXPECT_NEAR(shifted.y() - at.y(), c.mm.y() * kPointsPerMm, 0.05);
+  }
+  // An ordinary print is never moved, and an offset is no number of millimetres.
+  EXPECT_EQ(print("货物运单", {"--key", kWaybill, "--dx", "3", "--pdf", file("x.pdf")}).status, 2);
+  EXPECT_EQ(print("货物运单", {"--key", kWaybill, "--ticket", "--dx", "三", "--pdf", file("x.pdf")})
+                .status,
+            2);
 }
 
 TEST_F(PrintCommand, LongReportRepeatsItsHeadingsAndNumbersItsPages) {

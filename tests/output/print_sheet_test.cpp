@@ -10,6 +10,7 @@
 #include "users/confirmation.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 namespace vemo {
@@ -99,7 +100,8 @@ TEST_F(PrintSheet, PreviewShowsTheFilledTemplateThenSaysDone) {
   EXPECT_EQ(prompts->texts(), QStringList{kPrintDone});
   const QString text = pdf_file_text(jobs.pdf);
   EXPECT_TRUE(text.contains("CD7001"));
-  EXPECT_TRUE(text.contains("成都机械厂"));
+  // The name is wider than its cell: it wraps onto a second line instead of being cut.
+  EXPECT_TRUE(QString(text).remove(QRegularExpression("\\s")).contains("成都机械厂"));
   // ifout 否: the template's own text, not the page's.
   EXPECT_TRUE(text.contains("模板文字"));
   EXPECT_FALSE(text.contains("页面文字"));

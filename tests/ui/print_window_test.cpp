@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QTimer>
 
 namespace vemo::test {
@@ -36,6 +38,8 @@ TEST_F(PrintWindowTest, OrdinaryPrintAsksThenPreviewsThenSaysDone) {
 
   QStringList shown_while_previewing;
   QString preview_title;
+  QSize preview_size;
+  QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
   QTimer watch;
   watch.setInterval(20);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -43,6 +47,8 @@ TEST_F(PrintWindowTest, OrdinaryPrintAsksThenPreviewsThenSaysDone) {
     if (dialog == nullptr || !dialog->isVisible()) return;
     watch.stop();
     preview_title = dialog->windowTitle();
+    preview_size = dialog->size();
+    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) zoom = view->zoomMode();
     shown_while_previewing = prompts->texts();
     dialog->reject();
   });
@@ -53,6 +59,11 @@ TEST_F(PrintWindowTest, OrdinaryPrintAsksThenPreviewsThenSaysDone) {
   button->click();
 
   EXPECT_EQ(preview_title, "货物运单 - 打印预览");
+  // Opened large, the page fitted to the width.
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_GE(preview_size.width(), screen.width() * 8 / 10);
+  EXPECT_GE(preview_size.height(), screen.height() * 8 / 10);
+  EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
   ASSERT_FALSE(shown_while_previewing.isEmpty());
   EXPECT_EQ(shown_while_previewing.first(), kSaveBeforePrint);
   EXPECT_FALSE(shown_while_previewing.contains(kPrintDone));

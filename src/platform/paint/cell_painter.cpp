@@ -3,6 +3,7 @@
 
 #include "platform/paint/cell_style_qt.h"
 #include "platform/sheet/sheet.h"
+#include "platform/sheet/text_wrap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,6 +17,7 @@ namespace vemo {
 namespace {
 
 constexpr qreal kTextPadding = 2;
+constexpr qreal kTextVerticalPadding = 1;
 
 QPen border_pen(const Border& border) {
   // Weights 1 hairline, 2 thin, 3 medium, 4 thick.
@@ -53,9 +55,9 @@ void draw_edge(QPainter& painter, const Border& border, QPointF from, QPointF to
   painter.drawLine(from + shift, to + shift);
 }
 
-qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
-
 }  // namespace
+
+qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
 
 FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
                          const QFontMetricsF& metrics) {
@@ -65,13 +67,36 @@ FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
   return {QString(std::max(1, static_cast<int>(room / hash)), QLatin1Char('#')), false};
 }
 
+QStringList wrapped_lines(const QString& text, qreal room, const QFontMetricsF& metrics) {
+  return wrap_text(text, room,
+                   [&](const QString& piece) { return metrics.horizontalAdvance(piece); });
+}
+
 bool CellPainter::text_fits(CellPos pos) const {
   const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
   const QString text = sheet_.display_text(unit.first());
   const CellFormat& format = sheet_.format(unit.first());
-  if (text.isEmpty() || format.wrap) return true;
-  const QFontMetricsF metrics(qt_font(format.font));
+  if (text.isEmpty()) return true;
+  if (format.wrap) return wrapped_height(pos) <= area_size(unit).height();
+  const QFontMetricsF& metrics = font_metrics(format.font);
   return metrics.horizontalAdvance(text) <= text_room(area_size(unit).width());
+}
+
+qreal CellPainter::wrapped_height(CellPos pos) const {
+  const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
+  const QString text = sheet_.display_text(unit.first());
+  if (text.isEmpty()) return 0;
+  const QFontMetricsF& metrics = font_metrics(sheet_.format(unit.first()).font);
+  const qsizetype lines = wrapped_lines(text, text_room(area_size(unit).width()), metrics).size();
+  return qreal(lines) * metrics.lineSpacing() + 2 * kTextVerticalPadding;
+}
+
+const QFontMetricsF& CellPainter::font_metrics(const CellFont& font) const {
+  const QString key =
+      QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
+  std::shared_ptr<QFontMetricsF>& known = metrics_[key];
+  if (!known) known = std::make_shared<QFontMetricsF>(qt_font(font));
+  return *known;
 }
 
 QSizeF CellPainter::area_size(const CellArea& area) const {
@@ -126,14 +151,19 @@ void CellPainter::paint_text(QPainter& painter, const QRectF& rect, CellPos firs
   int flags = static_cast<int>(qt_alignment(format, value));
   QString shown = text;
   if (format.wrap) {
-    flags |= Qt::TextWordWrap;
+    // Broken by our own rule (not inside "(公里)"), drawn as the lines it gives.
+    shown = wrapped_lines(text, text_room(rect.width()),
+                          QFontMetricsF(painter.font(), painter.device()))
+                .join('\n');
   } else {
     const FittedText fitted = fit_cell_text(text, value.is_number(), text_room(rect.width()),
                                             QFontMetricsF(painter.font(), painter.device()));
     shown = fitted.text;
     if (fitted.from_left) flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
   }
-  painter.drawText(rect.adjusted(kTextPadding, 1, -kTextPadding, -1), flags, shown);
+  painter.drawText(
+      rect.adjusted(kTextPadding, kTextVerticalPadding, -kTextPadding, -kTextVerticalPadding),
+      flags, shown);
 }
 
 void CellPainter::paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const {

@@ -4,8 +4,12 @@
 
 #include "platform/sheet/cell_address.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
+#include <QStringList>
+
+#include <memory>
 
 class QFontMetricsF;
 class QPainter;
@@ -13,6 +17,7 @@ class QPainter;
 namespace vemo {
 
 class Sheet;
+struct CellFont;
 
 // What a one-line cell shows in `room` pixels: a number that does not fit becomes a row of
 // "#" (a part of a number reads as another number); a text that does not fit stays whole
@@ -21,8 +26,14 @@ struct FittedText {
   QString text;
   bool from_left = false;
 };
+// The width a one-line text may take in a cell `cell_width` pixels wide (padding aside).
+qreal text_room(qreal cell_width);
+
 FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
                          const QFontMetricsF& metrics);
+
+// The lines of a wrapped cell's text in `room` pixels.
+QStringList wrapped_lines(const QString& text, qreal room, const QFontMetricsF& metrics);
 
 class CellPainter {
  public:
@@ -38,9 +49,16 @@ class CellPainter {
   // Size of `area` in pixels.
   QSizeF area_size(const CellArea& area) const;
 
-  // Whether the cell's shown text fits the width of its cell (or merged area) in the cell's
-  // font on the screen; wrapped cells always fit.
+  // Whether the cell's shown text is shown whole in its cell (or merged area) in the cell's
+  // font on the screen: one line within the width, wrapped lines within the height.
   bool text_fits(CellPos pos) const;
+
+  // Pixels of height the cell's text needs when wrapped at the width of its cell (or merged
+  // area); 0 for an empty cell.
+  qreal wrapped_height(CellPos pos) const;
+
+  // The screen metrics of a cell font, kept: a long report asks for a few fonts many times.
+  const QFontMetricsF& font_metrics(const CellFont& font) const;
 
  private:
   void paint_background(QPainter& painter, const QRectF& rect, CellPos first) const;
@@ -48,6 +66,7 @@ class CellPainter {
   void paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const;
 
   const Sheet& sheet_;
+  mutable QHash<QString, std::shared_ptr<QFontMetricsF>> metrics_;
 };
 
 }  // namespace vemo

@@ -27,14 +27,19 @@ QString group_thousands(const QString& digits) {
   return out;
 }
 
-QString formatted_number(double value, const QString& format) {
-  const bool percent = format.endsWith('%');
-  const bool grouping = format.contains(',');
+int format_decimals(const QString& format) {
   const int point = format.indexOf('.');
   int decimals = 0;
   if (point >= 0)
     for (int i = point + 1; i < format.size() && (format[i] == '0' || format[i] == '#'); ++i)
       ++decimals;
+  return decimals;
+}
+
+QString formatted_number(double value, const QString& format) {
+  const bool percent = format.endsWith('%');
+  const bool grouping = format.contains(',');
+  const int decimals = format_decimals(format);
   const double shown = round_to_digits(percent ? value * 100 : value, decimals);
   if (std::fabs(shown) >= 1e15) return number_text(shown);
   QString text = number_text(shown);
@@ -59,12 +64,23 @@ QString general_text(double value) {
 
 }  // namespace
 
+bool is_general_format(const QString& number_format) {
+  const QString format = number_format.trimmed();
+  return format.isEmpty() || format == "@" || format.compare("General", Qt::CaseInsensitive) == 0;
+}
+
 QString display_text(const CellValue& value, const QString& number_format) {
   const QString format = number_format.trimmed();
   if (!value.is_number()) return value.to_text();
-  if (format.isEmpty() || format == "@" || format.compare("General", Qt::CaseInsensitive) == 0)
-    return general_text(value.as_number());
+  if (is_general_format(format)) return general_text(value.as_number());
   return formatted_number(value.as_number(), format);
+}
+
+double shown_number(double value, const QString& number_format) {
+  const QString format = number_format.trimmed();
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) return value;
+  if (is_general_format(format)) return round_to_digits(value, 10);
+  return round_to_digits(value, format_decimals(format) + (format.endsWith('%') ? 2 : 0));
 }
 
 }  // namespace vemo

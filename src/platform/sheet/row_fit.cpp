@@ -1,6 +1,8 @@
 // Estimated text extents: wide (CJK) characters take one em, others a little over half.
 #include "platform/sheet/row_fit.h"
 
+#include "platform/sheet/text_wrap.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -31,13 +33,13 @@ int line_height(const CellFont& font) {
 int fitted_height(const QString& text, const CellFormat& format, int width) {
   int lines = 0;
   const int usable = std::max(1, width - kCellPadding);
-  for (const QString& line : text.split('\n')) {
-    if (!format.wrap) {
-      ++lines;
-      continue;
-    }
-    const double w = text_width(line, format.font);
-    lines += std::max(1, static_cast<int>(std::ceil(w / usable)));
+  if (!format.wrap) {
+    lines = int(text.count('\n')) + 1;
+  } else {
+    // Broken as the painter breaks it, so that the row holds every line it draws.
+    lines = int(wrap_text(text, usable, [&](const QString& piece) {
+                  return text_width(piece, format.font);
+                }).size());
   }
   return std::max(1, lines) * line_height(format.font) + kCellPadding;
 }

@@ -1,5 +1,6 @@
 // Every page of a demo station, filled with its demo records, at the template's column widths:
 // no number, date, waybill number or phone is wider than its cell (names may be cut).
+#include "output/print_job.h"
 #include "pages/catalog.h"
 #include "platform/paint/cell_painter.h"
 #include "platform/paint/cell_style_qt.h"
@@ -45,13 +46,14 @@ QMap<QString, QStringList> document_keys(Session& session) {
 
 using PageWidths = DemoStation;
 
-TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
+// Fills every page with each of its keys (documents) or its parameters (reports) on one
+// sheet, and hands the filled sheet and the key to `check`.
+template <typename Check>
+void for_every_filled_page(Session& session, const QString& folder, Check check) {
   QMap<QString, QStringList> fills = document_keys(session);
   const auto reports = page_parameters(session);
   const QStringList pages = catalog_pages(session);
   ASSERT_EQ(pages.size(), 29);
-  QStringList too_wide;
-  int measured = 0;
   // One sheet for all pages: the session reads the page's name from it between fills.
   Sheet sheet;
   session.active_sheet_name = [&sheet] { return sheet.name(); };
@@ -60,7 +62,7 @@ TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
     const auto catalog = read_catalog_row(session, session.main_conn, page);
     ASSERT_TRUE(catalog) << page;
     for (const QString& key : fills[page]) {
-      ASSERT_TRUE(load_template(sheet, folder() + '/' + page + ".htm")) << page;
+      ASSERT_TRUE(load_template(sheet, folder + '/' + page + ".htm")) << page;
       sheet.set_name(page);
       session.prompts = std::make_shared<ScriptedPrompts>();
       sheet.set_enable_events(false);
@@ -70,29 +72,73 @@ TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
       for (qsizetype i = 0; i < cells.size() && i < parts.size(); ++i)
         sheet.range(cells[i]).set_value('\'' + parts[i]);
       run_sheet_queries(session, session.main_conn, key, sheet);
-
-      const CellPainter painter(sheet);
-      for (int r = 1; r <= sheet.used_rows(); ++r)
-        for (int c = 1; c <= sheet.used_columns(); ++c) {
-          const CellPos pos{r, c};
-          const auto merged = sheet.merged_area(pos);
-          if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
-          ++measured;
-          if (painter.text_fits(pos)) continue;
-          const QString text = sheet.display_text(pos);
-          const CellArea unit = merged.value_or(CellArea::of(pos));
-          const int needed = static_cast<int>(std::ceil(
-              QFontMetricsF(qt_font(sheet.format(pos).font)).horizontalAdvance(text) + 4));
-          const QString entry = page + ' ' + cell_address_text(pos) + " \"" + text + "\" needs " +
-                                QString::number(needed) + " px, has " +
-                                QString::number(painter.area_size(unit).width()) + " (" + key + ')';
-          if (!too_wide.contains(entry)) too_wide << entry;
-        }
+      check(sheet, page, key);
     }
   }
+}
+
+// "page cell "text" needs N px, has M" for a cell whose text is not shown whole.
+QString clipped_entry(const Sheet& sheet, const QString& page, CellPos pos, const QString& key) {
+  const CellPainter painter(sheet);
+  const QString text = sheet.display_text(pos);
+  const CellArea unit = sheet.merged_area(pos).value_or(CellArea::of(pos));
+  const QFontMetricsF metrics(qt_font(sheet.format(pos).font));
+  const bool wrap = sheet.format(pos).wrap;
+  const int needed = static_cast<int>(
+      std::ceil(wrap ? painter.wrapped_height(pos) : metrics.horizontalAdvance(text) + 4));
+  const QSizeF has = painter.area_size(unit);
+  return page + ' ' + cell_address_text(pos) + " \"" + text + "\" needs " +
+         QString::number(needed) + (wrap ? " px of height, has " : " px, has ") +
+         QString::number(wrap ? has.height() : has.width()) + " (" + key + ')';
+}
+
+TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
+  QStringList too_wide;
+  int measured = 0;
+  for_every_filled_page(
+      session, folder(), [&](const Sheet& sheet, const QString& page, const QString& key) {
+        const CellPainter painter(sheet);
+        for (int r = 1; r <= sheet.used_rows(); ++r)
+          for (int c = 1; c <= sheet.used_columns(); ++c) {
+            const CellPos pos{r, c};
+            const auto merged = sheet.merged_area(pos);
+            if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
+            ++measured;
+            if (painter.text_fits(pos)) continue;
+            const QString entry = clipped_entry(sheet, page, pos, key);
+            if (!too_wide.contains(entry)) too_wide << entry;
+          }
+      });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(too_wide.isEmpty()) << too_wide.size() << " too wide:\n"
                                   << too_wide.mid(0, 600).join('\n');
+}
+
+// On paper nothing is cut: headings, names, wrapped rows and the lines a report grew.
+TEST_F(PageWidths, EveryPrintedCellIsShownWholeOnEveryPage) {
+  QStringList clipped;
+  int measured = 0;
+  for_every_filled_page(
+      session, folder(), [&](const Sheet& page_sheet, const QString& page, const QString& key) {
+        QString error;
+        const auto job = prepare_print_job(session, page_sheet, PrintKind::Ordinary, {}, &error);
+        ASSERT_TRUE(job) << error;
+        const Sheet& sheet = job->sheet;
+        const CellPainter painter(sheet);
+        for (int r = job->layout.area.top; r <= job->layout.area.bottom; ++r)
+          for (int c = job->layout.area.left; c <= job->layout.area.right; ++c) {
+            const CellPos pos{r, c};
+            const auto merged = sheet.merged_area(pos);
+            if ((merged && !(merged->first() == pos)) || sheet.display_text(pos).isEmpty())
+              continue;
+            ++measured;
+            if (painter.text_fits(pos)) continue;
+            const QString entry = clipped_entry(sheet, page, pos, key);
+            if (!clipped.contains(entry)) clipped << entry;
+          }
+      });
+  EXPECT_GT(measured, 1000);
+  EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " cut:\n" << clipped.mid(0, 300).join('\n');
 }
 
 }  // namespace
