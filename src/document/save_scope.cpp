@@ -43,8 +43,9 @@ class PausingPrompts final : public Prompts {
 QString refused_cells_message(const QStringList& cells) {
   return QStringLiteral("以下单元格的内容不能存入数据库（不是有效的数字或日期），未存盘：") +
          cells.join(QStringLiteral("、")) +
-         QStringLiteral("。这些单元格已恢复为数据库中的内容，合计和大写金额已按恢复后的内容重新计算；"
-                        "其余内容已存盘。");
+         QStringLiteral(
+             "。这些单元格已恢复为数据库中的内容，合计和大写金额已按恢复后的内容重新计算；"
+             "其余内容已存盘。");
 }
 
 void reload_stored_page(Session& session, Sheet& sheet) {

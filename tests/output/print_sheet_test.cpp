@@ -10,8 +10,8 @@
 #include "users/confirmation.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace vemo {
 namespace {
