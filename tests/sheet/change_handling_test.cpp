@@ -44,6 +44,7 @@ TEST_F(ChangeHandling, DisarmedGuardOnlyHidesTheLists) {
 }
 
 TEST_F(ChangeHandling, WaybillStationAndDateRules) {
+  const FixedToday today(QDate(2026, 3, 9));
   EXPECT_EQ(text("C4:D4"), "2024-03-01");  // a date already there stays
   EXPECT_EQ(text("C5:D5"), "大理");        // the number itself does not rewrite the station
   // Another station's waybill keeps its station, stored or typed, and the save mode stays.
@@ -64,12 +65,11 @@ TEST_F(ChangeHandling, WaybillStationAndDateRules) {
   // A new number gets today's date, and its first edit this station; both stored at once.
   prompts->push(PromptAnswer::Yes);
   type("M2", "1002");
-  EXPECT_EQ(text("C4:D4"), today_text());
+  EXPECT_EQ(text("C4:D4"), "2026-03-09");
   type("D7:H7", "昆明路2号");
   EXPECT_EQ(text("C5:D5"), "昆明");
   EXPECT_FALSE(session.form1.Check2);
-  EXPECT_EQ(rows("select rq, fz from yswtd1 where ysth='1002'"),
-            QStringList{today_text() + "|昆明"});
+  EXPECT_EQ(rows("select rq, fz from yswtd1 where ysth='1002'"), QStringList{"2026-03-09|昆明"});
 }
 
 TEST_F(ChangeHandling, TicketTotalIsComparedToTheFen) {
