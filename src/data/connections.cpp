@@ -176,6 +176,14 @@ void ActionTransaction::pause() {
   if (!commit()) lost_ = true;
 }
 
+bool ActionTransaction::roll_back() {
+  if (active_) {
+    active_ = false;
+    if (connection_->in_transaction()) connection_->execute(QStringLiteral("ROLLBACK"));
+  }
+  return !lost_;
+}
+
 bool ActionTransaction::finish() {
   pause();
   return !lost_;

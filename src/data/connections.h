@@ -50,6 +50,9 @@ class ActionTransaction {
   // Commits. False (logged) when writes of the action were lost: the commit failed, or the
   // engine had already rolled the transaction back after a failed write.
   bool finish();
+  // Drops what the action wrote since it began or last paused; true (the action stored
+  // nothing, as wanted) unless an earlier part was lost.
+  bool roll_back();
 
  private:
   bool commit();

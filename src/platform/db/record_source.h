@@ -53,6 +53,8 @@ class RecordSource {
   virtual bool remove(const Record& record) = 0;
 
   virtual QString error_string() const = 0;
+  // True once a write found its row changed or deleted by another program since it was read.
+  virtual bool write_conflict() const { return false; }
 };
 
 }  // namespace vemo

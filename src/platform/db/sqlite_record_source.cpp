@@ -44,16 +44,24 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
 // record pays nothing), up to a bound per column.
 class RowReader {
  public:
-  RowReader(sqlite3_stmt* statement, bool keyed, const ShownColumns& shown)
+  // Rows of `table` read while a page is filled are entered in *page_rows.
+  RowReader(sqlite3_stmt* statement, bool keyed, const ShownColumns& shown, SeenRows* page_rows,
+            const QString& table)
       : statement_(statement),
         keyed_(keyed),
         shown_(shown),
+        page_rows_(page_rows && page_rows->reading_page() && shown.counter >= 0 ? page_rows
+                                                                                : nullptr),
+        table_(table),
         seen_(sqlite3_column_count(statement)) {}
 
   Record record() {
     Record record;
     if (keyed_) record.key = sqlite3_column_int64(statement_, 0);
-    if (shown_.counter >= 0) record.changes = sqlite3_column_int64(statement_, shown_.counter);
+    if (shown_.counter >= 0) {
+      record.changes = sqlite3_column_int64(statement_, shown_.counter);
+      if (page_rows_) page_rows_->read(table_, record.key, record.changes);
+    }
     record.values.reserve(qsizetype(shown_.columns.size()));
     for (const int i : shown_.columns) record.values.append(value(i));
     remember_ = true;
@@ -99,6 +107,8 @@ class RowReader {
   sqlite3_stmt* statement_;
   bool keyed_;
   const ShownColumns& shown_;
+  SeenRows* page_rows_;
+  const QString& table_;
   bool remember_ = false;
   std::vector<Seen> seen_;
 };
@@ -148,10 +158,16 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   CachedStatement statement;
   const QString table = single_table_of(sql);
   if (!table.isEmpty()) {
+    // The row's change counter comes right after its rowid when the table has one.
     const int select_end = int(sql.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive)) + 6;
-    const QString keyed_sql =
-        sql.left(select_end) + QStringLiteral(" rowid,") + sql.mid(select_end);
-    statement = handle->cached(keyed_sql);
+    const QString counted_sql = sql.left(select_end) + QStringLiteral(" rowid,") +
+                                sql_identifier(kRowChangeCounter) + ',' + sql.mid(select_end);
+    statement = handle->cached(counted_sql);
+    if (!statement) {
+      const QString keyed_sql =
+          sql.left(select_end) + QStringLiteral(" rowid,") + sql.mid(select_end);
+      statement = handle->cached(keyed_sql);
+    }
     if (statement) {
       source->table_ = table;
       source->keyed_ = true;
@@ -162,7 +178,8 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   const int first = source->keyed_ ? 1 : 0;
   source->fields_ = statement_fields(statement.get(), first, table, &source->shown_);
   const int count = sqlite3_column_count(statement.get());
-  RowReader reader(statement.get(), source->keyed_, source->shown_);
+  RowReader reader(statement.get(), source->keyed_, source->shown_, &handle->seen_rows(),
+                   source->table_);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
     source->preloaded_.push_back(reader.record());
@@ -205,7 +222,7 @@ bool SqliteRecordSource::read_rows(const QString& sql, const QVariantList& param
   if (!statement) return fail(why);
   for (int i = 0; i < parameters.size(); ++i) bind_value(statement.get(), i + 1, parameters[i]);
   rows->clear();
-  RowReader reader(statement.get(), keyed_, shown_);
+  RowReader reader(statement.get(), keyed_, shown_, nullptr, table_);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows->push_back(reader.record());
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
@@ -267,6 +284,11 @@ bool SqliteRecordSource::changed_elsewhere() {
   return fail(QStringLiteral("the row was changed or deleted by another program"));
 }
 
+// As a page showed the row, when one did; a row no page showed as this recordset read it.
+qint64 SqliteRecordSource::expected_changes(const Record& record) const {
+  return handle_->seen_rows().expected(table_, record.key).value_or(record.changes);
+}
+
 QString SqliteRecordSource::counter_check() const {
   return shown_.counter >= 0 ? " AND " + sql_identifier(kRowChangeCounter) + "=?" : QString();
 }
@@ -294,12 +316,14 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   int n = 1;
   for (const auto& change : changes) bind_value(statement, n++, change.second);
   sqlite3_bind_int64(statement, n, record->key);
-  if (shown_.counter >= 0) sqlite3_bind_int64(statement, n + 1, record->changes);
+  if (shown_.counter >= 0) sqlite3_bind_int64(statement, n + 1, expected_changes(*record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
   if (sqlite3_changes(handle_->db()) != 1) return changed_elsewhere();
-  return refresh(record);
+  if (!refresh(record)) return false;
+  handle_->seen_rows().wrote(table_, record->key, record->changes);
+  return true;
 }
 
 bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
@@ -344,11 +368,12 @@ bool SqliteRecordSource::remove(const Record& record) {
   sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);
-  if (shown_.counter >= 0) sqlite3_bind_int64(statement, 2, record.changes);
+  if (shown_.counter >= 0) sqlite3_bind_int64(statement, 2, expected_changes(record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
   if (sqlite3_changes(handle_->db()) != 1) return changed_elsewhere();
+  handle_->seen_rows().removed(table_, record.key);
   return true;
 }
 

@@ -37,8 +37,7 @@ class SqliteRecordSource final : public RecordSource {
   bool insert(Record* record, const FieldChanges& values) override;
   bool remove(const Record& record) override;
   QString error_string() const override { return error_; }
-  // True once a write found its row changed or deleted since it was read.
-  bool changed_elsewhere_seen() const { return changed_elsewhere_; }
+  bool write_conflict() const override { return changed_elsewhere_; }
 
  private:
   SqliteRecordSource(SqliteHandlePtr handle, QString name);
@@ -46,7 +45,8 @@ class SqliteRecordSource final : public RecordSource {
   bool refresh(Record* record);
   bool fail(const QString& why);
   bool changed_elsewhere();
-  QString counter_check() const;  // " AND row_changes=?" when rows carry the counter
+  QString counter_check() const;
+  qint64 expected_changes(const Record& record) const;  // " AND row_changes=?" when rows carry the counter
 
   SqliteHandlePtr handle_;
   QString name_;
