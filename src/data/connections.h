@@ -33,9 +33,9 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql);
 // file or, in network mode, the data server. All stored or none; false (*why) when none.
 bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, QString* why);
 
-// One user action's writes to the local main database as one transaction: all or nothing,
-// and one sync of the file per action instead of one per statement. Network mode has none
-// here: the server stores each submission in a transaction of its own.
+// One user action's writes to the main database as one transaction: all or nothing, and
+// one sync of the file per action instead of one per statement. In network mode the same
+// on the data server, begun at the action's first write.
 class ActionTransaction {
  public:
   explicit ActionTransaction(DataState& state);
@@ -57,6 +57,7 @@ class ActionTransaction {
  private:
   bool commit();
   ConnectionPtr connection_;
+  std::shared_ptr<RdsFactory> server_;
   bool active_ = false;
   bool lost_ = false;
 };

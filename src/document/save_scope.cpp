@@ -165,7 +165,12 @@ SaveScope::~SaveScope() {
   SaveOutcome outcome = session_.save_outcome;
   outcome.refused_cells.removeDuplicates();
   session_.save_outcome.clear();
-  if (!stored) {
+  const bool through_server = writes_through_server(session_);
+  if (!stored && through_server && outcome.submit_failure == SubmitFailure::None) {
+    // The server did not commit the action: told below as a refused or unreachable save.
+    const SubmitFailure why = last_submit_failure(session_);
+    outcome.submit_failure = why == SubmitFailure::None ? SubmitFailure::Refused : why;
+  } else if (!stored && !through_server) {
     // The page keeps what the clerk typed, marked unsaved, so that 手动存盘 can store it
     // once the file is free again; nothing of the action is in the database.
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": action not stored"));
