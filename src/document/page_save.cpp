@@ -303,12 +303,6 @@ void write_groups(GroupWriter& writer, const std::vector<MapRow>& map) {
 
 void save_page(Session& session, DbConn& conn, Sheet& sheet) {
   const bool had_edits = !session.sheet_saved;
-  if (!had_edits) {
-    // The page shows what was read or stored: writing it could only put back values another
-    // program has changed since.
-    log_debug(kWhere, sheet.name() + QStringLiteral(": nothing typed since the last read or save"));
-    return;
-  }
   const SaveScope scope(session, sheet);
   const bool may_write = may_write_in_action(session, conn, read_page_ysth(session, conn, sheet));
   session.sheet_saved = true;
@@ -337,6 +331,12 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
       return;
     }
     keys.push_back({row.column(), value});
+  }
+  if (!had_edits) {
+    // The page shows what was read or stored: writing it could only put back values another
+    // program has changed since.
+    log_debug(kWhere, sheet.name() + QStringLiteral(": nothing typed since the last read or save"));
+    return;
   }
   if (would_add_third_ticket(session, conn, sheet, keys)) {
     tell_two_tickets_only(session);

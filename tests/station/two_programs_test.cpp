@@ -146,7 +146,8 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
     SCOPED_TRACE(c.name);
     const QString number = waybill(n++);
     auto first = clerk(QStringLiteral("admin"), QStringLiteral("admin2026"), number, false);
-    auto second = clerk(QStringLiteral("张丽"), QStringLiteral("zl2026"), number, c.manual_save);
+    auto second =
+        clerk(QStringLiteral("admin"), QStringLiteral("admin2026"), number, c.manual_save);
     ASSERT_TRUE(first && second);
     const QString driver = stored("select sj from yswtd1 where ysth='" + number + "'");
 
@@ -159,7 +160,7 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
       EXPECT_TRUE(second->prompts->texts().isEmpty()) << second->told().toStdString();
       save_page(second->session, second->session.main_conn, second->session.Spreadsheet1);
     }
-    EXPECT_TRUE(second->was_told(QStringLiteral("另一站点在你读取后修改了"))) << second->told();
+    EXPECT_TRUE(second->was_told(QStringLiteral("另一站点在你读取后修改了"))) << second->told().toStdString();
     // Nothing of the second's action is stored, and the page shows what is.
     EXPECT_EQ(stored(QString(c.check_sql).arg(number)), c.expected);
     EXPECT_EQ(stored("select sj from yswtd1 where ysth='" + number + "'"), driver);
@@ -170,7 +171,7 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
     second->prompts->clear_shown();
     set_check2(second->session, false);
     second->type("L19", QStringLiteral("重试的司机"));
-    EXPECT_TRUE(second->prompts->texts().isEmpty()) << second->told();
+    EXPECT_TRUE(second->prompts->texts().isEmpty()) << second->told().toStdString();
     EXPECT_EQ(stored("select sj from yswtd1 where ysth='" + number + "'"),
               QStringLiteral("重试的司机"));
     EXPECT_EQ(stored(QString(c.check_sql).arg(number)), c.expected);
@@ -190,7 +191,7 @@ TEST_F(TwoPrograms, AConfirmationMeanwhileRefusesTheClerksEdit) {
             ConfirmOutcome::Confirmed);
 
   clerk_w->type("D20", QStringLiteral("确认后的备注"));
-  EXPECT_TRUE(clerk_w->was_told(kWriteRefused)) << clerk_w->told();
+  EXPECT_TRUE(clerk_w->was_told(kWriteRefused)) << clerk_w->told().toStdString();
   EXPECT_EQ(stored("select bz from yswtd1 where ysth='" + number + "'"), remark);
   EXPECT_EQ(clerk_w->shows("D20"), remark);
   EXPECT_EQ(stored("select count(*) from qr_table where ysth='" + number + "'"), "1");
@@ -209,7 +210,7 @@ TEST_F(TwoPrograms, AnUntouchedPageSavedWritesNothing) {
   const QString total_changes = stored("select total(row_changes) from yswtd1");
 
   save_page(looking->session, looking->session.main_conn, looking->session.Spreadsheet1);
-  EXPECT_TRUE(looking->prompts->texts().isEmpty()) << looking->told();
+  EXPECT_TRUE(looking->prompts->texts().isEmpty()) << looking->told().toStdString();
   EXPECT_EQ(stored(rows.section(';', 0, 0)) + stored(rows.section(';', 1, 1)), dump);
   EXPECT_EQ(stored("select total(row_changes) from yswtd1"), total_changes);
 }

@@ -160,8 +160,9 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   if (!table.isEmpty()) {
     // The row's change counter comes right after its rowid when the table has one.
     const int select_end = int(sql.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive)) + 6;
+    // Bare, not quoted: a quoted name that names no column would read as a text literal.
     const QString counted_sql = sql.left(select_end) + QStringLiteral(" rowid,") +
-                                sql_identifier(kRowChangeCounter) + ',' + sql.mid(select_end);
+                                kRowChangeCounter + ',' + sql.mid(select_end);
     statement = handle->cached(counted_sql);
     if (!statement) {
       const QString keyed_sql =
