@@ -163,8 +163,8 @@ bool PgRdsFactory::join_action(PgConnection& connection) {
   action_ = std::make_unique<PgTransaction>(connection, PgExec::Read);
   if (action_->active()) return true;
   action_.reset();
-  last_failure_ = connection.outages() > outages ? SubmitFailure::Unreachable
-                                                 : SubmitFailure::Refused;
+  last_failure_ =
+      connection.outages() > outages ? SubmitFailure::Unreachable : SubmitFailure::Refused;
   action_failed_ = true;
   return false;
 }
@@ -191,8 +191,8 @@ bool PgRdsFactory::EndAction(bool keep) {
       stored = action_->commit();
       if (!stored) {
         log_skip(kWhere, QStringLiteral("commit action"), connection_->error());
-        last_failure_ = connection_->outages() > outages ? SubmitFailure::Unreachable
-                                                          : SubmitFailure::Refused;
+        last_failure_ =
+            connection_->outages() > outages ? SubmitFailure::Unreachable : SubmitFailure::Refused;
       }
     }
     action_.reset();

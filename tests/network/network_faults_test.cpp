@@ -10,9 +10,9 @@
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "pg_server.h"
-#include "platform/file/fault_point.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/file/fault_point.h"
 #include "platform/sheet/sheet_events.h"
 #include "reports/report_engine.h"
 #include "sheet/page_events.h"
@@ -478,7 +478,6 @@ TEST_F(NetworkFaultsTest, CliReportsOnTheServerEqualTheLocalOnes) {
   EXPECT_TRUE(refused.err.contains(kLoginRefused)) << refused.err.toStdString();
 }
 
-
 // The waybill header and two goods lines typed, then saved with 手动存盘: three writes.
 struct ThreePartSave {
   QString bz = QStringLiteral("三处修改");
@@ -493,8 +492,9 @@ QString page_state_sql(const QString& number) {
 }
 
 TEST_F(NetworkFaultsTest, APageSaveRefusedInItsLastPartStoresNothing) {
-  const QString number = server_rows("select ysth from yswtd1 w where (select count(*) from "
-                                     "yswtd2 l where l.ysth = w.ysth) >= 2 order by ysth limit 1")
+  const QString number = server_rows(
+                             "select ysth from yswtd1 w where (select count(*) from "
+                             "yswtd2 l where l.ysth = w.ysth) >= 2 order by ysth limit 1")
                              .value(0);
   ASSERT_FALSE(number.isEmpty());
   auto clerk = clerk_on_waybill();
@@ -508,9 +508,11 @@ TEST_F(NetworkFaultsTest, APageSaveRefusedInItsLastPartStoresNothing) {
   type(session, "D11", typed.line1);
   type(session, "D12", typed.line2);
   // Another station changes the second line meanwhile: the save's last part is refused.
-  ASSERT_FALSE(server_rows("update yswtd2 set hwbz = '乙站改' where ysth = '" + number +
-                           "' and fh_wz = 2 returning 1")
-                   .isEmpty());
+  PgRdsFactory other("http://" + server_->socket_dir());
+  ASSERT_TRUE(other.Execute("DSN=" + kDatabase, "update yswtd2 set hwbz = '乙站改' where ysth = '" +
+                                                    number + "' and fh_wz = 2"));
+  ASSERT_EQ(server_rows("select hwbz from yswtd2 where ysth = '" + number + "' and fh_wz = 2"),
+            QStringList{QStringLiteral("乙站改")});
   clerk->prompts->clear_shown();
   save_page(session, session.main_conn, session.Spreadsheet1);
   EXPECT_TRUE(texts_contain(clerk->prompts->texts(), QStringLiteral("另一站点")))
@@ -526,9 +528,9 @@ TEST_F(NetworkFaultsTest, APageSaveRefusedInItsLastPartStoresNothing) {
 }
 
 TEST_F(NetworkFaultsTest, TheServerStoppedAtAnyWriteOfAPageSaveLeavesTheOldPage) {
-  const QStringList numbers =
-      server_rows("select ysth from yswtd1 w where (select count(*) from yswtd2 l where l.ysth = "
-                  "w.ysth) >= 2 order by ysth limit 3 offset 1");
+  const QStringList numbers = server_rows(
+      "select ysth from yswtd1 w where (select count(*) from yswtd2 l where l.ysth = "
+      "w.ysth) >= 2 order by ysth limit 3 offset 1");
   ASSERT_EQ(numbers.size(), 3);
   for (int part = 1; part <= 3; ++part) {
     const QString number = numbers[part - 1];

@@ -119,13 +119,15 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
   const Case cases[] = {
       {"different cells", false,
        [](Clerk& first, const QString&) { first.type("D20", QStringLiteral("A站备注")); }, "L19",
-       QStringLiteral("乙司机"), kDriver, "select bz from yswtd1 where ysth='%1'", QStringLiteral("A站备注")},
+       QStringLiteral("乙司机"), kDriver, "select bz from yswtd1 where ysth='%1'",
+       QStringLiteral("A站备注")},
       {"different cells, whole page", true,
        [](Clerk& first, const QString&) { first.type("D20", QStringLiteral("A站备注")); }, "L19",
-       QStringLiteral("乙司机"), kDriver, "select bz from yswtd1 where ysth='%1'", QStringLiteral("A站备注")},
+       QStringLiteral("乙司机"), kDriver, "select bz from yswtd1 where ysth='%1'",
+       QStringLiteral("A站备注")},
       {"the same cell", false,
-       [](Clerk& first, const QString&) { first.type("D20", QStringLiteral("先存的备注")); },
-       "D20", QStringLiteral("后存的备注"), kRemark, "select bz from yswtd1 where ysth='%1'",
+       [](Clerk& first, const QString&) { first.type("D20", QStringLiteral("先存的备注")); }, "D20",
+       QStringLiteral("后存的备注"), kRemark, "select bz from yswtd1 where ysth='%1'",
        QStringLiteral("先存的备注")},
       {"a goods line edited", true, [](Clerk& first, const QString&) { first.type("D11", "77"); },
        "D11", "5", kPieces, "select js from yswtd2 where ysth='%1' and fh_wz=1", "77"},
@@ -138,8 +140,8 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
        [](Clerk&, const QString& number) {
          change("delete from yswtd2 where ysth='" + number + "' and fh_wz=1");
        },
-       "L19", QStringLiteral("乙司机"), kDriver, "select count(*) from yswtd2 where ysth='%1' and fh_wz=1",
-       "0"},
+       "L19", QStringLiteral("乙司机"), kDriver,
+       "select count(*) from yswtd2 where ysth='%1' and fh_wz=1", "0"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -160,7 +162,8 @@ TEST_F(TwoPrograms, TheSecondWriterFromAnOlderPageIsRefusedAndTheFirstWritersVal
       EXPECT_TRUE(second->prompts->texts().isEmpty()) << second->told().toStdString();
       save_page(second->session, second->session.main_conn, second->session.Spreadsheet1);
     }
-    EXPECT_TRUE(second->was_told(QStringLiteral("另一站点在你读取后修改了"))) << second->told().toStdString();
+    EXPECT_TRUE(second->was_told(QStringLiteral("另一站点在你读取后修改了")))
+        << second->told().toStdString();
     // Nothing of the second's action is stored, and the page shows what is.
     EXPECT_EQ(stored(QString(c.check_sql).arg(number)), c.expected);
     EXPECT_EQ(stored("select sj from yswtd1 where ysth='" + number + "'"), driver);
@@ -186,9 +189,9 @@ TEST_F(TwoPrograms, AConfirmationMeanwhileRefusesTheClerksEdit) {
   ASSERT_TRUE(admin && clerk_w);
   const QString remark = stored("select bz from yswtd1 where ysth='" + number + "'");
   admin->prompts->push(PromptAnswer::Yes);
-  ASSERT_EQ(confirm_page_waybill(admin->session, admin->session.main_conn,
-                                 admin->session.Spreadsheet1),
-            ConfirmOutcome::Confirmed);
+  ASSERT_EQ(
+      confirm_page_waybill(admin->session, admin->session.main_conn, admin->session.Spreadsheet1),
+      ConfirmOutcome::Confirmed);
 
   clerk_w->type("D20", QStringLiteral("确认后的备注"));
   EXPECT_TRUE(clerk_w->was_told(kWriteRefused)) << clerk_w->told().toStdString();

@@ -158,9 +158,7 @@ void Connection::close() {
   impl_->path.clear();
 }
 
-SeenRows* Connection::seen_rows() {
-  return impl_->handle ? &impl_->handle->seen_rows() : nullptr;
-}
+SeenRows* Connection::seen_rows() { return impl_->handle ? &impl_->handle->seen_rows() : nullptr; }
 
 bool Connection::is_open() const { return impl_->handle && impl_->handle->db(); }
 

@@ -32,7 +32,7 @@ class SeenRows {
   static QString key_of(const QString& table) { return table.toLower(); }
 
   QString page_;
-  QHash<QString, QHash<qint64, qint64>> counts_;  // table -> row -> count
+  QHash<QString, QHash<qint64, qint64>> counts_;                   // table -> row -> count
   QHash<QString, std::vector<std::pair<QString, qint64>>> pages_;  // page -> (table, row)
 };
 

@@ -46,7 +46,8 @@ class SqliteRecordSource final : public RecordSource {
   bool fail(const QString& why);
   bool changed_elsewhere();
   QString counter_check() const;
-  qint64 expected_changes(const Record& record) const;  // " AND row_changes=?" when rows carry the counter
+  qint64 expected_changes(
+      const Record& record) const;  // " AND row_changes=?" when rows carry the counter
 
   SqliteHandlePtr handle_;
   QString name_;
