@@ -332,7 +332,7 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
     }
     keys.push_back({row.column(), value});
   }
-  if (!had_edits) {
+  if (!had_edits && page_shows_stored_rows(conn, sheet)) {
     // The page shows what was read or stored: writing it could only put back values another
     // program has changed since.
     log_debug(kWhere, sheet.name() + QStringLiteral(": nothing typed since the last read or save"));

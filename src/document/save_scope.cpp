@@ -85,8 +85,21 @@ void note_write_failed(Session& session, Recordset& recordset) {
     session.save_outcome.submit_failure = SubmitFailure::ChangedElsewhere;
 }
 
+namespace {
+
+SeenRows* seen_rows_of(DbConn& conn) {
+  return conn.is_remote() || !conn.local ? nullptr : conn.local->seen_rows();
+}
+
+}  // namespace
+
+bool page_shows_stored_rows(DbConn& conn, const Sheet& sheet) {
+  const SeenRows* seen = seen_rows_of(conn);
+  return seen && seen->showed_rows(sheet.name());
+}
+
 bool shown_rows_deleted(Session& session, DbConn& conn, const Sheet& sheet, const QString& table) {
-  SeenRows* seen = conn.is_remote() || !conn.local ? nullptr : conn.local->seen_rows();
+  SeenRows* seen = seen_rows_of(conn);
   if (!seen) return false;
   const std::vector<qint64> shown = seen->shown_rows(sheet.name(), table);
   if (shown.empty()) return false;

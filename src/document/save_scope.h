@@ -56,6 +56,10 @@ void note_write_failed(Session& session, Recordset& recordset);
 // (adding would bring it back over the other program's deletion).
 bool shown_rows_deleted(Session& session, DbConn& conn, const Sheet& sheet, const QString& table);
 
+// Whether the page shows stored records as they were read (local mode): a save with nothing
+// typed since then has nothing to write.
+bool page_shows_stored_rows(DbConn& conn, const Sheet& sheet);
+
 // may_write_page for the action's saves. The answer is kept while the main file is held by
 // the action's transaction and the action has written nothing since: nothing can have changed
 // what it was read from. Asked again for anything else.

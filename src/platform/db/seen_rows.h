@@ -25,6 +25,8 @@ class SeenRows {
   // This program's own write: the row now stands at `changes`.
   void wrote(const QString& table, qint64 row, qint64 changes);
   void removed(const QString& table, qint64 row);
+  // Whether the page's last fill showed stored rows.
+  bool showed_rows(const QString& page) const { return !pages_.value(page).empty(); }
   // Rows of `table` the page showed and this program has not deleted.
   std::vector<qint64> shown_rows(const QString& page, const QString& table) const;
 
