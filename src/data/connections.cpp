@@ -137,16 +137,28 @@ bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, 
 }
 
 ActionTransaction::ActionTransaction(DataState& state) {
+  if (writes_through_server(state)) {
+    server_ = state.main_conn.factory;
+    resume();
+    return;
+  }
   if (state.network_mode() || !state.main_conn.local || !state.main_conn.local->is_open()) return;
   connection_ = state.main_conn.local;
   resume();
 }
 
 ActionTransaction::~ActionTransaction() {
-  if (active_ && connection_->in_transaction()) connection_->execute(QStringLiteral("ROLLBACK"));
+  if (server_ && active_) server_->EndAction(false);
+  if (connection_ && active_ && connection_->in_transaction())
+    connection_->execute(QStringLiteral("ROLLBACK"));
 }
 
 void ActionTransaction::resume() {
+  if (server_ && !active_) {
+    server_->BeginAction();
+    active_ = true;
+    return;
+  }
   if (!connection_ || active_) return;
   // The journal mode stays the rollback journal with full syncs: a kill -9 or power loss at
   // any moment leaves the action either wholly stored or not at all, and the scrambled file
@@ -161,6 +173,7 @@ void ActionTransaction::resume() {
 bool ActionTransaction::commit() {
   if (!active_) return true;
   active_ = false;
+  if (server_) return server_->EndAction(true);
   if (!connection_->in_transaction()) {
     log_skip(kWhere, QStringLiteral("commit action"),
              QStringLiteral("the engine rolled the transaction back after a failed write"));
@@ -174,6 +187,18 @@ bool ActionTransaction::commit() {
 
 void ActionTransaction::pause() {
   if (!commit()) lost_ = true;
+}
+
+bool ActionTransaction::roll_back() {
+  if (active_) {
+    active_ = false;
+    if (server_) {
+      server_->EndAction(false);
+    } else if (connection_->in_transaction()) {
+      connection_->execute(QStringLiteral("ROLLBACK"));
+    }
+  }
+  return !lost_;
 }
 
 bool ActionTransaction::finish() {

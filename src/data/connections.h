@@ -33,9 +33,9 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql);
 // file or, in network mode, the data server. All stored or none; false (*why) when none.
 bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, QString* why);
 
-// One user action's writes to the local main database as one transaction: all or nothing,
-// and one sync of the file per action instead of one per statement. Network mode has none
-// here: the server stores each submission in a transaction of its own.
+// One user action's writes to the main database as one transaction: all or nothing, and
+// one sync of the file per action instead of one per statement. In network mode the same
+// on the data server, begun at the action's first write.
 class ActionTransaction {
  public:
   explicit ActionTransaction(DataState& state);
@@ -50,10 +50,14 @@ class ActionTransaction {
   // Commits. False (logged) when writes of the action were lost: the commit failed, or the
   // engine had already rolled the transaction back after a failed write.
   bool finish();
+  // Drops what the action wrote since it began or last paused; true (the action stored
+  // nothing, as wanted) unless an earlier part was lost.
+  bool roll_back();
 
  private:
   bool commit();
   ConnectionPtr connection_;
+  std::shared_ptr<RdsFactory> server_;
   bool active_ = false;
   bool lost_ = false;
 };

@@ -3,6 +3,8 @@
 #include "data/migrations.h"
 
 #include "platform/db/prepared_statement.h"
+#include "platform/db/record_source.h"
+#include "platform/db/sql_text.h"
 #include "platform/text/log.h"
 
 #include <vector>
@@ -108,11 +110,26 @@ bool has_key_tables(Connection& db) {
   return false;
 }
 
+bool has_tables(Connection& db) {
+  QStringList rows;
+  QString why;
+  return query_rows(db,
+                    QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name "
+                                   "NOT LIKE 'sqlite%' LIMIT 1"),
+                    &rows, &why) &&
+         !rows.isEmpty();
+}
+
+bool add_counters(Connection& db, QStringList*, QString* why) {
+  return add_change_counters(db, why);
+}
+
 bool has_catalog(Connection& db) { return table_exists(db, QStringLiteral("bb")); }
 bool nothing_to_change(Connection&, QStringList*, QString*) { return true; }
 
 const std::vector<Migration>& main_migrations() {
-  static const std::vector<Migration> list = {{1, has_key_tables, add_unique_keys}};
+  static const std::vector<Migration> list = {{1, has_key_tables, add_unique_keys},
+                                              {2, has_tables, add_counters}};
   return list;
 }
 
@@ -166,6 +183,34 @@ bool add_missing_unique_keys(Connection& db, QStringList* notes, QString* why) {
   if (transaction.commit()) return true;
   *why = db.error_string();
   return false;
+}
+
+bool add_change_counters(Connection& db, QString* why) {
+  QStringList tables;
+  if (!query_rows(db,
+                  QStringLiteral("SELECT name FROM sqlite_master m WHERE type='table' AND name NOT "
+                                 "LIKE 'sqlite%' AND NOT EXISTS (SELECT 1 FROM "
+                                 "pragma_table_info(m.name) WHERE name='") +
+                      kRowChangeCounter + QStringLiteral("') ORDER BY name"),
+                  &tables, why)) {
+    return false;
+  }
+  const QString counter = sql_identifier(kRowChangeCounter);
+  for (const QString& table : tables) {
+    const QString name = sql_identifier(table);
+    // The guard keeps the trigger's own update from counting again.
+    const QString sql = "ALTER TABLE " + name + " ADD COLUMN " + counter +
+                        " INTEGER NOT NULL DEFAULT 0; " + "CREATE TRIGGER IF NOT EXISTS " +
+                        sql_identifier(table + "_count_change") + " AFTER UPDATE ON " + name +
+                        " FOR EACH ROW WHEN new." + counter + " = old." + counter +
+                        " BEGIN UPDATE " + name + " SET " + counter + " = old." + counter +
+                        " + 1 WHERE rowid = new.rowid; END";
+    if (!db.execute_script(sql)) {
+      *why = table + ": " + db.error_string();
+      return false;
+    }
+  }
+  return true;
 }
 
 int current_schema_version(StationDb which) {

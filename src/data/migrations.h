@@ -12,7 +12,7 @@
 namespace vemo {
 
 // The versions this program writes. Version 0 is the first released schema (no version set).
-inline constexpr int kMainSchemaVersion = 1;
+inline constexpr int kMainSchemaVersion = 2;
 inline constexpr int kSettingsSchemaVersion = 1;
 
 enum class SchemaState { Current, Older, Newer, Unreadable };
@@ -35,6 +35,10 @@ struct MigrationOutcome {
 // True when a migration the file has not had would change it. A file that is older but
 // holds nothing a migration changes (a database made by hand, a test's) is left alone.
 bool migration_pending(Connection& db, StationDb which);
+
+// Gives every table of the main database the hidden change counter and the trigger that
+// raises it; tables that have it are left alone. Used by the migration and the builder.
+bool add_change_counters(Connection& db, QString* why);
 
 // Runs every migration from the file's version up to the current one, each in one
 // transaction that also sets the new version.

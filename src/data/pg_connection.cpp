@@ -133,6 +133,7 @@ bool PgConnection::ensure_open() {
 
 PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameters, PgExec mode) {
   error_state_.clear();
+  if (holds_transaction_) mode = PgExec::InTransaction;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (mode == PgExec::InTransaction && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) {
       error_ = QStringLiteral("connection lost inside a transaction");
@@ -162,18 +163,40 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
   return nullptr;
 }
 
+PgResultPtr PgConnection::probe(const QString& sql) {
+  if (!holds_transaction_) return exec(sql, {}, PgExec::Read);
+  if (!exec(QStringLiteral("savepoint probe"))) return nullptr;
+  PgResultPtr result = exec(sql);
+  exec(result ? QStringLiteral("release savepoint probe")
+              : QStringLiteral("rollback to savepoint probe"));
+  return result;
+}
+
 PgTransaction::PgTransaction(PgConnection& connection, PgExec begin) : connection_(connection) {
+  // Inside a clerk's action the action's transaction is joined: it commits or rolls back.
+  joined_ = connection_.holds_transaction_;
+  if (joined_) {
+    active_ = true;
+    return;
+  }
   active_ = connection_.exec(QStringLiteral("begin"), {}, begin) != nullptr;
+  connection_.holds_transaction_ = active_;
 }
 
 PgTransaction::~PgTransaction() {
+  if (joined_) return;
   if (active_) connection_.exec(QStringLiteral("rollback"), {}, PgExec::InTransaction);
+  if (active_) connection_.holds_transaction_ = false;
 }
 
 bool PgTransaction::commit() {
   if (!active_) return false;
   active_ = false;
-  return connection_.exec(QStringLiteral("commit"), {}, PgExec::InTransaction) != nullptr;
+  if (joined_) return true;
+  const bool committed =
+      connection_.exec(QStringLiteral("commit"), {}, PgExec::InTransaction) != nullptr;
+  connection_.holds_transaction_ = false;
+  return committed;
 }
 
 FieldType PgConnection::field_type(unsigned type_oid) const {

@@ -70,11 +70,17 @@ class PgConnection {
   // Null on failure (logged), with error() set.
   PgResultPtr exec(const QString& sql, const QVariantList& parameters = {},
                    PgExec mode = PgExec::Write);
+  // A read that may be refused (a column the table may lack): inside a transaction it runs
+  // under a savepoint, so that a refusal does not end the transaction.
+  PgResultPtr probe(const QString& sql);
   QString error() const { return error_; }
   // The SQLSTATE of the last refused statement ("23505": a unique key exists already).
   QString error_state() const { return error_state_; }
   // How often the server could not be reached or the connection was lost.
   int outages() const { return outages_; }
+  // While a transaction is open every statement belongs to it: none reconnects, since a
+  // new connection would run the rest outside the transaction.
+  bool holds_transaction() const { return holds_transaction_; }
 
   // The field type of a result column's type.
   FieldType field_type(unsigned type_oid) const;
@@ -93,6 +99,8 @@ class PgConnection {
   QString error_state_;
   unsigned citext_oid_ = 0;
   int outages_ = 0;
+  bool holds_transaction_ = false;
+  friend class PgTransaction;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;
 };
@@ -113,6 +121,7 @@ class PgTransaction {
  private:
   PgConnection& connection_;
   bool active_ = false;
+  bool joined_ = false;  // begun inside another transaction on the connection
 };
 
 }  // namespace vemo

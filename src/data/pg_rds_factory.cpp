@@ -4,6 +4,7 @@
 #include "data/pg_record_source.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sql_shape.h"
+#include "platform/file/fault_point.h"
 #include "platform/text/log.h"
 
 #include <QRegularExpression>
@@ -51,7 +52,7 @@ PgResultPtr PgRdsFactory::run_select(PgConnection& connection, const QString& sq
   if (!single_table_of(sql).isEmpty()) {
     // A table without the key column (not set up by serve) is read without it, read-only.
     for (const bool counted : {true, false}) {
-      PgResultPtr result = connection.exec(with_row_key(sql, counted), {}, PgExec::Read);
+      PgResultPtr result = connection.probe(with_row_key(sql, counted));
       if (result) {
         *keyed = true;
         return result;
@@ -75,7 +76,7 @@ std::unique_ptr<Recordset> PgRdsFactory::Query(const QString& dsn, const QString
   if (is_whole_table(translated)) {
     for (const bool counted : {true, false}) {
       const QString table_sql = with_row_key(translated, counted);
-      PgResultPtr empty = connection.exec(table_sql + QStringLiteral(" limit 0"), {}, PgExec::Read);
+      PgResultPtr empty = connection.probe(table_sql + QStringLiteral(" limit 0"));
       if (empty) {
         return std::make_unique<Recordset>(
             PgRecordSource::for_table(connection_, empty.get(), table_sql, book_));
@@ -106,11 +107,16 @@ bool PgRdsFactory::ExecuteAll(const QString& dsn, const QStringList& statements)
       return false;
     }
   }
+  if (in_action_ && action_failed_) return false;
   PgConnection& connection = connection_for(dsn);
+  if (!join_action(connection)) return false;
   PgTransaction transaction(connection);
   if (!transaction.active()) return false;
   for (const QString& sql : translated) {
-    if (!connection.exec(sql, {}, PgExec::InTransaction)) return false;
+    if (!connection.exec(sql, {}, PgExec::InTransaction)) {
+      drop_action();
+      return false;
+    }
   }
   return transaction.commit();
 }
@@ -124,6 +130,7 @@ bool PgRdsFactory::reachable(const QString& dsn) {
 }
 
 bool PgRdsFactory::SubmitChanges(const QString& dsn, Recordset& recordset) {
+  if (in_action_ && action_failed_) return false;  // the action is refused already
   last_failure_ = SubmitFailure::Refused;
   if (recordset.EditPending() && !recordset.Update()) return false;
   auto* source = dynamic_cast<PgRecordSource*>(recordset.Source());
@@ -134,12 +141,64 @@ bool PgRdsFactory::SubmitChanges(const QString& dsn, Recordset& recordset) {
   }
   last_failure_ = SubmitFailure::None;
   if (!source->has_pending()) return true;
-  if (!source->submit(connection_for(dsn))) {
-    last_failure_ = source->last_failure();
-    log_skip(kWhere, QStringLiteral("SubmitChanges ") + source->name(), source->error_string());
+  PgConnection& connection = connection_for(dsn);
+  if (!join_action(connection)) {
+    source->drop_pending();
     return false;
   }
+  if (!source->submit(connection)) {
+    last_failure_ = source->last_failure();
+    log_skip(kWhere, QStringLiteral("SubmitChanges ") + source->name(), source->error_string());
+    drop_action();
+    return false;
+  }
+  fault_point("server.submitted");
   return true;
+}
+
+bool PgRdsFactory::join_action(PgConnection& connection) {
+  if (!in_action_ || action_) return true;
+  const int outages = connection.outages();
+  // Nothing of the action has been sent: a connection lost since is reopened.
+  action_ = std::make_unique<PgTransaction>(connection, PgExec::Read);
+  if (action_->active()) return true;
+  action_.reset();
+  last_failure_ =
+      connection.outages() > outages ? SubmitFailure::Unreachable : SubmitFailure::Refused;
+  action_failed_ = true;
+  return false;
+}
+
+void PgRdsFactory::drop_action() {
+  if (!in_action_) return;
+  action_.reset();  // rolls back
+  action_failed_ = true;
+}
+
+void PgRdsFactory::BeginAction() {
+  in_action_ = true;
+  action_failed_ = false;
+  book_->in_action = true;
+}
+
+bool PgRdsFactory::EndAction(bool keep) {
+  if (!in_action_) return true;
+  in_action_ = false;
+  bool stored = !action_failed_;
+  if (action_) {
+    const int outages = connection_ ? connection_->outages() : 0;
+    if (keep && stored) {
+      stored = action_->commit();
+      if (!stored) {
+        log_skip(kWhere, QStringLiteral("commit action"), connection_->error());
+        last_failure_ =
+            connection_->outages() > outages ? SubmitFailure::Unreachable : SubmitFailure::Refused;
+      }
+    }
+    action_.reset();
+  }
+  book_->end_action(keep && stored);
+  return stored || !keep;
 }
 
 }  // namespace vemo

@@ -29,6 +29,8 @@ class PgRdsFactory final : public RdsFactory {
   int outages() const override;
   SubmitFailure last_submit_failure() const override { return last_failure_; }
   bool reachable(const QString& dsn) override;
+  void BeginAction() override;
+  bool EndAction(bool keep) override;
 
  private:
   PgConnection& connection_for(const QString& dsn);
@@ -41,6 +43,14 @@ class PgRdsFactory final : public RdsFactory {
   int earlier_outages_ = 0;  // of connections replaced by a change of data-source name
   std::shared_ptr<PgVersionBook> book_ = std::make_shared<PgVersionBook>();
   SubmitFailure last_failure_ = SubmitFailure::None;
+  // The clerk's action under way: its transaction, once something was submitted.
+  bool in_action_ = false;
+  bool action_failed_ = false;
+  std::unique_ptr<PgTransaction> action_;
+  // Ends the action's transaction after a failed write, so that reads go on working.
+  void drop_action();
+  // Begins the action's transaction before its first write; false when the server is gone.
+  bool join_action(PgConnection& connection);
 };
 
 }  // namespace vemo

@@ -5,6 +5,7 @@
 #include "platform/db/field_value.h"
 #include "platform/db/filter_criteria.h"
 #include "platform/db/sql_text.h"
+#include "platform/file/fault_point.h"
 #include "platform/text/log.h"
 
 #include <libpq-fe.h>
@@ -80,7 +81,7 @@ void PgRecordSource::read_rows(const pg_result* result, std::vector<Record>* row
     if (counter_column_ >= 0) {
       const qint64 changes = QByteArray(PQgetvalue(result, row, counter_column_)).toLongLong();
       read_counts_.insert(record.key, changes);
-      if (shown_ && book_) book_->seen[table_].insert(record.key, changes);
+      if (shown_ && book_) book_->note(table_, record.key, changes);
     }
     record.values.reserve(int(columns_.size()));
     for (int j = 0; j < int(columns_.size()); ++j) {
@@ -204,8 +205,7 @@ bool PgRecordSource::remove(const Record& record) {
 
 qint64 PgRecordSource::expected_count(qint64 key) const {
   if (book_) {
-    const auto table = book_->seen.constFind(table_);
-    if (table != book_->seen.constEnd() && table->contains(key)) return table->value(key);
+    if (const auto count = book_->lookup(table_, key)) return *count;
   }
   return read_counts_.value(key, -1);
 }
@@ -295,6 +295,7 @@ bool PgRecordSource::submit(PgConnection& connection) {
   QHash<qint64, qint64> assigned = assigned_;
   QHash<qint64, qint64> counts;  // change counts this submit leaves
   for (const Change& change : pending_) {
+    fault_point("server.write");
     if (!write(connection, change, &assigned, &counts)) return give_up(error_);
   }
   if (!transaction.commit()) return give_up(connection.error());
@@ -303,7 +304,7 @@ bool PgRecordSource::submit(PgConnection& connection) {
   // The rows now stand as this session wrote them.
   for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
     read_counts_.insert(it.key(), it.value());
-    if (book_) book_->seen[table_].insert(it.key(), it.value());
+    if (book_) book_->note(table_, it.key(), it.value());
   }
   return true;
 }

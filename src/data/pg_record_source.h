@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_result;
@@ -19,8 +20,34 @@ class PgConnection;
 // The change count of each row as this session last saw it: through a statement's read
 // (what the clerk was shown) or its own write. A later write of the row must find that
 // count on the server, or another station changed the row in between.
+// Within a clerk's action, what the action wrote waits until its transaction commits: rolled
+// back, the rows stand as before it.
 struct PgVersionBook {
-  QHash<QString, QHash<qint64, qint64>> seen;  // table -> row key -> change count
+  using Counts = QHash<QString, QHash<qint64, qint64>>;  // table -> row key -> change count
+  Counts seen;
+  Counts pending;
+  bool in_action = false;
+
+  void note(const QString& table, qint64 key, qint64 count) {
+    (in_action ? pending : seen)[table].insert(key, count);
+  }
+  std::optional<qint64> lookup(const QString& table, qint64 key) const {
+    for (const Counts* counts : {&pending, &seen}) {
+      const auto rows = counts->constFind(table);
+      if (rows != counts->constEnd() && rows->contains(key)) return rows->value(key);
+    }
+    return std::nullopt;
+  }
+  void end_action(bool committed) {
+    if (committed) {
+      for (auto table = pending.constBegin(); table != pending.constEnd(); ++table) {
+        for (auto row = table->constBegin(); row != table->constEnd(); ++row)
+          seen[table.key()].insert(row.key(), row.value());
+      }
+    }
+    pending.clear();
+    in_action = false;
+  }
 };
 
 class PgRecordSource final : public RecordSource {
@@ -51,6 +78,7 @@ class PgRecordSource final : public RecordSource {
   QString error_string() const override { return error_; }
 
   bool has_pending() const { return !pending_.empty(); }
+  void drop_pending() { pending_.clear(); }
   // Writes the pending changes in one transaction: all or nothing. On failure the server is
   // unchanged, error_string() says why and the changes are dropped: writers submit after
   // every record, and a change the server refused must not make every later submit of the

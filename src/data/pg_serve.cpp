@@ -182,6 +182,9 @@ QString server_table_ddl(const QString& sqlite_create) {
   bool primary = false;
   for (const QString& part : top_level_parts(sql.mid(m.capturedEnd(), close - m.capturedEnd()))) {
     if (part.isEmpty() || table_constraint.match(part).hasMatch()) continue;
+    // The local change counter: the server keeps its own, added below.
+    if (unquoted(part.section(' ', 0, 0)).compare(kServerChangeCounter, Qt::CaseInsensitive) == 0)
+      continue;
     columns << column_ddl(part, &primary);
   }
   columns << sql_identifier(kServerRowKey) +

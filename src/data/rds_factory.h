@@ -43,6 +43,14 @@ class RdsFactory {
   // caller compares the count before and after its work to tell an outage from no data.
   virtual int outages() const { return 0; }
   virtual SubmitFailure last_submit_failure() const { return SubmitFailure::None; }
+  // One clerk's action: its submits are one transaction on the server, begun at the first
+  // and ended by EndAction, which commits (keep) or rolls back; false when what was
+  // submitted is not stored. A submit that fails rolls the action back at once.
+  virtual void BeginAction() {}
+  virtual bool EndAction(bool keep) {
+    (void)keep;
+    return true;
+  }
   // Asks the server whether it answers now.
   virtual bool reachable(const QString& dsn) {
     (void)dsn;

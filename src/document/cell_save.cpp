@@ -81,6 +81,7 @@ void stamp_maker(Session& session, DbConn& conn, Sheet& sheet, const MapRow& mak
   }
   if (!rs->SetValue(QStringLiteral("zdr"), session.user_name) || !rs->Update()) {
     log_skip(kWhere, maker.table() + QStringLiteral(".zdr"), rs->ErrorString());
+    note_write_failed(session, *rs);
     rs->CancelUpdate();
     return;
   }
@@ -176,6 +177,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   if (!existing) {
     // An empty value never creates a record, so nothing is asked for it either.
     if (empty) return;
+    if (shown_rows_deleted(session, conn, sheet, table)) return;
     if (!may_create(session, conn, sheet, cell, *row, record, catalog, kind)) return;
     rs->AddNew();
   }
@@ -191,7 +193,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
       rs->SetFilter(QStringLiteral("(fh_wz=") + number_text(line) + QStringLiteral(") and ") +
                     record.filter);
       if (rs->Eof()) {
-        if (empty) return;
+        if (empty || shown_rows_deleted(session, conn, sheet, table)) return;
         rs->AddNew();
         existing = false;
       }
@@ -225,6 +227,7 @@ void store_cell(Session& session, DbConn& conn, Sheet& sheet, const Range& cell,
   }
   if (!rs->Update()) {
     log_skip(kWhere, row->zdm, rs->ErrorString());
+    note_write_failed(session, *rs);
     rs->CancelUpdate();
     return;
   }

@@ -86,10 +86,20 @@ class GroupWriter {
   }
 
   // The record the recordset now stands on receives the writes; a new one when there is none.
-  void start_record() {
+  // False when the record is not to be written: the action was refused.
+  bool start_record() {
     const bool adding = rs_->Eof();
-    if (adding) rs_->AddNew();
+    if (adding) {
+      if (refused_action() || shown_rows_deleted(session_, conn_, sheet_, table_)) return false;
+      rs_->AddNew();
+    }
     writes_.emplace(*rs_, adding, !writes_through_server(session_));
+    return true;
+  }
+
+  // Another program's change refused a write of this action: nothing more is written.
+  bool refused_action() const {
+    return session_.save_outcome.submit_failure != SubmitFailure::None;
   }
 
   // A value the column cannot take is left out (the column keeps what it holds) and named to
@@ -142,6 +152,7 @@ class GroupWriter {
     }
     if (!rs_->Update()) {
       log_skip(kWhere, table_, rs_->ErrorString());
+      note_write_failed(session_, *rs_);
       rs_->CancelUpdate();
       return;
     }
@@ -150,7 +161,7 @@ class GroupWriter {
 
   void write_record(const std::vector<const MapRow*>& members) {
     rs_->SetFilter(filter_);
-    start_record();
+    if (!start_record()) return;
     std::vector<Range> cells;
     for (const MapRow* member : members) {
       const Range cell = sheet_.range(reference_address(member->exceldz));
@@ -177,14 +188,16 @@ class GroupWriter {
   void delete_line(int line) {
     filter_line(line);
     for (; !rs_->Eof(); rs_->MoveNext()) {
-      if (!rs_->Delete())
+      if (!rs_->Delete()) {
         log_skip(kWhere, table_ + QStringLiteral(" line ") + number_text(line), rs_->ErrorString());
+        note_write_failed(session_, *rs_);
+      }
     }
     note_submitted(session_, *rs_);
   }
 
   // The record of line n: the one holding that line number, or a new one.
-  void locate_line(int line, bool by_line_number) {
+  bool locate_line(int line, bool by_line_number) {
     if (by_line_number) {
       filter_line(line);
     } else {
@@ -192,7 +205,7 @@ class GroupWriter {
       rs_->SetFilter(filter_);
       for (int i = 1; i < line && !rs_->Eof(); ++i) rs_->MoveNext();
     }
-    start_record();
+    return start_record();
   }
 
   void write_lines(const std::vector<const MapRow*>& members) {
@@ -230,7 +243,7 @@ class GroupWriter {
         if (by_line_number) delete_line(n);
         continue;
       }
-      locate_line(n, by_line_number);
+      if (!locate_line(n, by_line_number)) return;
       for (size_t m = 0; m < members.size(); ++m) {
         if (members[m]->first_cell() && !is_maker_column(members[m]->column()))
           put_cell(members[m]->column(), values[m], cells[m]);
@@ -318,6 +331,12 @@ void save_page(Session& session, DbConn& conn, Sheet& sheet) {
       return;
     }
     keys.push_back({row.column(), value});
+  }
+  if (!had_edits && page_shows_stored_rows(conn, sheet)) {
+    // The page shows what was read or stored: writing it could only put back values another
+    // program has changed since.
+    log_debug(kWhere, sheet.name() + QStringLiteral(": nothing typed since the last read or save"));
+    return;
   }
   if (would_add_third_ticket(session, conn, sheet, keys)) {
     tell_two_tickets_only(session);

@@ -5,6 +5,9 @@
 #include "data/server_messages.h"
 #include "pages/catalog.h"
 #include "pages/page_cache.h"
+#include "platform/db/prepared_statement.h"
+#include "platform/db/seen_rows.h"
+#include "platform/db/sql_text.h"
 #include "platform/text/log.h"
 #include "reports/report_engine.h"
 #include "users/write_permission.h"
@@ -77,6 +80,42 @@ bool note_submitted(Session& session, Recordset& recordset) {
   return false;
 }
 
+void note_write_failed(Session& session, Recordset& recordset) {
+  if (recordset.WriteConflict() && session.save_outcome.submit_failure == SubmitFailure::None)
+    session.save_outcome.submit_failure = SubmitFailure::ChangedElsewhere;
+}
+
+namespace {
+
+SeenRows* seen_rows_of(DbConn& conn) {
+  return conn.is_remote() || !conn.local ? nullptr : conn.local->seen_rows();
+}
+
+}  // namespace
+
+bool page_shows_stored_rows(DbConn& conn, const Sheet& sheet) {
+  const SeenRows* seen = seen_rows_of(conn);
+  return seen && seen->showed_rows(sheet.name());
+}
+
+bool shown_rows_deleted(Session& session, DbConn& conn, const Sheet& sheet, const QString& table) {
+  SeenRows* seen = seen_rows_of(conn);
+  if (!seen) return false;
+  const std::vector<qint64> shown = seen->shown_rows(sheet.name(), table);
+  if (shown.empty()) return false;
+  QStringList rows;
+  for (const qint64 row : shown) rows << QString::number(row);
+  PreparedStatement count = conn.local->prepare("SELECT count(*) FROM " + sql_identifier(table) +
+                                                " WHERE rowid IN (" + rows.join(',') + ')');
+  if (!count || !count.next()) return false;
+  if (count.integer(0) == qint64(shown.size())) return false;
+  log_skip(QStringLiteral("save"), sheet.name() + ' ' + table,
+           QStringLiteral("a row the page showed was deleted by another program"));
+  if (session.save_outcome.submit_failure == SubmitFailure::None)
+    session.save_outcome.submit_failure = SubmitFailure::ChangedElsewhere;
+  return true;
+}
+
 bool may_write_in_action(Session& session, DbConn& conn, const QString& key) {
   const Connection* local = conn.is_remote() ? nullptr : conn.local.get();
   const bool keep = local != nullptr && session.save_outcome.depth > 0 && local->in_transaction();
@@ -130,13 +169,21 @@ SaveScope::SaveScope(Session& session, Sheet& sheet) : session_(session), sheet_
 SaveScope::~SaveScope() {
   if (--session_.save_outcome.depth > 0) return;
   end_action_stamps(session_);
-  // Stored before the clerk is told anything, so no message box holds the file locked.
-  const bool stored = transaction_->finish();
+  // Stored before the clerk is told anything, so no message box holds the file locked. A
+  // write another program's change refused takes the whole action with it.
+  const SubmitFailure refused = session_.save_outcome.submit_failure;
+  const bool stored = refused == SubmitFailure::ChangedElsewhere ? transaction_->roll_back()
+                                                                 : transaction_->finish();
   session_.prompts = prompts_;
   SaveOutcome outcome = session_.save_outcome;
   outcome.refused_cells.removeDuplicates();
   session_.save_outcome.clear();
-  if (!stored) {
+  const bool through_server = writes_through_server(session_);
+  if (!stored && through_server && outcome.submit_failure == SubmitFailure::None) {
+    // The server did not commit the action: told below as a refused or unreachable save.
+    const SubmitFailure why = last_submit_failure(session_);
+    outcome.submit_failure = why == SubmitFailure::None ? SubmitFailure::Refused : why;
+  } else if (!stored && !through_server) {
     // The page keeps what the clerk typed, marked unsaved, so that 手动存盘 can store it
     // once the file is free again; nothing of the action is in the database.
     log_debug(QStringLiteral("save"), sheet_.name() + QStringLiteral(": action not stored"));

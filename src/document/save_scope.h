@@ -47,6 +47,19 @@ class SaveScope {
 // the later ones are not sent.
 bool note_submitted(Session& session, Recordset& recordset);
 
+// After a write of the recordset failed: a row another program changed or deleted since the
+// page read it refuses the whole action, which is then told and the page read again.
+void note_write_failed(Session& session, Recordset& recordset);
+
+// Before a record of `table` is added for the page: true, and the action refused as above,
+// when a row of that table the page showed has been deleted by another program meanwhile
+// (adding would bring it back over the other program's deletion).
+bool shown_rows_deleted(Session& session, DbConn& conn, const Sheet& sheet, const QString& table);
+
+// Whether the page shows stored records as they were read (local mode): a save with nothing
+// typed since then has nothing to write.
+bool page_shows_stored_rows(DbConn& conn, const Sheet& sheet);
+
 // may_write_page for the action's saves. The answer is kept while the main file is held by
 // the action's transaction and the action has written nothing since: nothing can have changed
 // what it was read from. Asked again for anything else.

@@ -9,6 +9,7 @@
 #include "exchange/table_columns.h"
 #include "exchange/transfer_file.h"
 #include "platform/db/prepared_statement.h"
+#include "platform/db/record_source.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sql_text.h"
 #include "platform/file/durable_file.h"
@@ -49,10 +50,19 @@ QStringList result_columns(Connection& db, const QString& select, QString* why) 
 QString local_insert(Connection& db, const ExportStatement& statement, const QString& select,
                      CopyBy copy_by, QString* why) {
   const QString target = QStringLiteral("t.") + sql_identifier(statement.table);
-  if (copy_by == CopyBy::Position) return "insert into " + target + ' ' + select;
-  // By name: every target column the select also gives; the others stay empty.
   const QStringList source = result_columns(db, select, why);
   if (source.isEmpty()) return QString();
+  if (copy_by == CopyBy::Position) {
+    // The main file's change counter is its own: every other column in its place.
+    if (!source.contains(kRowChangeCounter, Qt::CaseInsensitive))
+      return "insert into " + target + ' ' + select;
+    QStringList kept;
+    for (const QString& name : source) {
+      if (name.compare(kRowChangeCounter, Qt::CaseInsensitive) != 0) kept << sql_identifier(name);
+    }
+    return "insert into " + target + " select " + kept.join(',') + " from (" + select + ')';
+  }
+  // By name: every target column the select also gives; the others stay empty.
   QStringList shared;
   for (const TableColumn& column : table_columns(db, statement.table, QStringLiteral("t"))) {
     if (source.contains(column.name, Qt::CaseInsensitive)) shared << sql_identifier(column.name);

@@ -2,6 +2,7 @@
 #include "exchange/table_columns.h"
 
 #include "platform/db/prepared_statement.h"
+#include "platform/db/record_source.h"
 #include "platform/db/sql_text.h"
 
 namespace vemo {
@@ -11,7 +12,11 @@ std::vector<TableColumn> table_columns(Connection& db, const QString& table,
   PreparedStatement statement =
       db.prepare("PRAGMA " + sql_identifier(schema) + ".table_info(" + sql_identifier(table) + ')');
   std::vector<TableColumn> columns;
-  while (statement.next()) columns.push_back({statement.text(1), statement.text(2)});
+  while (statement.next()) {
+    // The change counter is this database's own: never exported, never imported.
+    if (statement.text(1).compare(kRowChangeCounter, Qt::CaseInsensitive) == 0) continue;
+    columns.push_back({statement.text(1), statement.text(2)});
+  }
   return columns;
 }
 

@@ -239,12 +239,12 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
     const QString source =
         sql_identifier(kTransferSchema) + '.' + sql_identifier(table_) + QStringLiteral(" s");
     const QString target = "insert into main." + sql_identifier(table_);
-    // Every column as it stands: the engine then copies whole records and builds the
-    // indexes in one pass when the table is empty.
+    // Every column as it stands (the main file's change counter starts anew).
     const bool as_it_stands = same_layout_ && written_.size() == target_.size() && slip_ < 0;
-    const QString sql = as_it_stands ? target + " select * from " + source
-                                     : target + " (" + names.join(", ") + ") select " +
-                                           values.join(", ") + " from " + source;
+    const QString sql = as_it_stands
+                            ? target + " (" + names.join(", ") + ") select * from " + source
+                            : target + " (" + names.join(", ") + ") select " + values.join(", ") +
+                                  " from " + source;
     PreparedStatement insert = main_.prepare(sql);
     int changed = 0;
     if (!insert.run(&changed)) {

@@ -8,6 +8,7 @@
 #include "pages/references.h"
 #include "platform/db/field_value.h"
 #include "platform/db/recordset.h"
+#include "platform/db/seen_rows.h"
 #include "platform/db/sql_text.h"
 #include "platform/sheet/sheet.h"
 #include "platform/text/log.h"
@@ -261,6 +262,11 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   ReportRun run;
   run.ax_page = catalog && catalog->key.toUpper() == QLatin1String("AX");
   run.set_map(read_cell_map(session, conn, page));
+  // A document's rows are entered with their change counts: its saves check them.
+  const bool document = std::any_of(run.map.begin(), run.map.end(), [](const MapRow& row) {
+    return row.out_cl.compare(QStringLiteral("wbd"), Qt::CaseInsensitive) == 0;
+  });
+  const PageReading reading(document && conn.local ? conn.local->seen_rows() : nullptr, page);
 
   for (statements->MoveFirst(); !statements->Eof(); statements->MoveNext()) {
     const Statement statement = read_statement(*statements);

@@ -102,6 +102,8 @@ bool build_main_db(Build& build, const QStringList& pages, const StationSetup& s
   Connection db;
   if (!open_new_db(db, build.folder + '/' + kMainDbName, build)) return false;
   if (!run_script(db, script, build, QStringLiteral("schema/main.sql"))) return false;
+  // The transfer template above has no counter: exported files never carry it.
+  if (!add_change_counters(db, &why)) return build.fail(kMainDbName + ": " + why);
   if (!set_schema_version(db, StationDb::Main, build)) return false;
   Transaction transaction(db);
   if (!load_tsv_file(db, QStringLiteral("ws_gxq"), QStringLiteral("users.tsv"), build)) {

@@ -46,6 +46,7 @@ TEST_F(ActionTransactionTest, OneCommittedEditOrPageSaveIsOneCommit) {
   session.form1.Check2 = true;
   put("B3", "某公司");
   put("D7", "50");
+  session.sheet_saved = false;  // as typing in manual-save mode leaves it
   const qint64 page_before = main().commit_count();
   save_page(session, session.main_conn, sheet());
   EXPECT_EQ(rows("select fhr, zje from yswtd1"), QStringList{"某公司|150"});

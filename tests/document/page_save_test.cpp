@@ -17,7 +17,11 @@ class PageSave : public DocumentFixture {
     DocumentFixture::SetUp();
     session.form1.Check2 = true;
   }
-  void save() { save_page(session, session.main_conn, sheet()); }
+  // 存盘 after the values were put on the page, as typed in manual-save mode.
+  void save() {
+    session.sheet_saved = false;
+    save_page(session, session.main_conn, sheet());
+  }
 };
 
 TEST_F(PageSave, CreatesTheMasterRecordWithEveryMappedCell) {

@@ -424,6 +424,15 @@ TEST_F(OlderStation, IsMigratedByTheFirstAdministratorAfterABackup) {
   EXPECT_EQ(db.value("PRAGMA user_version"), QString::number(kMainSchemaVersion));
   EXPECT_EQ(db.value("select count(*) from yswtd1"), "3");
   EXPECT_EQ(db.exec("insert into yshp1 (ysth, hpbh) values ('A4', 'H1')"), SQLITE_CONSTRAINT);
+  // Every row now carries the change counter, raised once per update.
+  EXPECT_EQ(db.value("select sum(row_changes) from yswtd1"), "0");
+  ASSERT_EQ(db.exec("update yswtd1 set bz='x' where ysth='A1'"), SQLITE_OK);
+  ASSERT_EQ(db.exec("update yswtd1 set bz='y' where ysth='A1'"), SQLITE_OK);
+  EXPECT_EQ(db.value("select row_changes from yswtd1 where ysth='A1'"), "2");
+  EXPECT_EQ(db.value("select count(*) from sqlite_master where type='table' and name not like "
+                     "'sqlite%' and name not in (select m.name from sqlite_master m, "
+                     "pragma_table_info(m.name) c where c.name='row_changes')"),
+            "0");
   Connection connection;
   ASSERT_TRUE(connection.open(main()));
   EXPECT_EQ(missing_unique_keys(connection), QStringList{"yswtd1_ysth"});

@@ -108,8 +108,18 @@ empty_texts() {
     '\" = '''' where \"' || p.name || '\" is null;' from sqlite_master m,
     pragma_table_info(m.name) p where m.type = 'table' and p.type like '%TEXT%'")"
 }
+# The change counters count the restoring updates above too: compared without them.
+no_counters() {
+  sqlite3 "$1" "$(sqlite3 "$1" "select 'drop trigger \"' || name || '\";' from sqlite_master
+    where type = 'trigger' and name like '%_count_change'")"
+  sqlite3 "$1" "$(sqlite3 "$1" "select 'update \"' || m.name || '\" set row_changes = 0;'
+    from sqlite_master m, pragma_table_info(m.name) p where m.type = 'table' and
+    p.name = 'row_changes'")"
+}
 empty_texts "$work/before.mdb"
 empty_texts "$work/check.mdb"
+no_counters "$work/before.mdb"
+no_counters "$work/check.mdb"
 diff <(sqlite3 "$work/before.mdb" .dump) <(sqlite3 "$work/check.mdb" .dump) >&2 ||
   fail "records the clerk did not touch changed"
 echo "ok: $number stored with shipper and goods line; ticket $ticket and voucher of $waybill stored"

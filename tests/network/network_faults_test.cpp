@@ -12,6 +12,7 @@
 #include "pg_server.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/file/fault_point.h"
 #include "platform/sheet/sheet_events.h"
 #include "reports/report_engine.h"
 #include "sheet/page_events.h"
@@ -475,6 +476,94 @@ TEST_F(NetworkFaultsTest, CliReportsOnTheServerEqualTheLocalOnes) {
       run_cli(QStringList{"login", folder(), "--user", "admin", "--password", "wrong"} + network);
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(refused.err.contains(kLoginRefused)) << refused.err.toStdString();
+}
+
+// The waybill header and two goods lines typed, then saved with 手动存盘: three writes.
+struct ThreePartSave {
+  QString bz = QStringLiteral("三处修改");
+  QString line1 = QStringLiteral("41");
+  QString line2 = QStringLiteral("42");
+};
+
+QString page_state_sql(const QString& number) {
+  return "select w.bz, (select string_agg(js::text, ',' order by fh_wz) from yswtd2 l where "
+         "l.ysth = w.ysth and fh_wz in (1, 2)) from yswtd1 w where w.ysth = '" +
+         number + "'";
+}
+
+TEST_F(NetworkFaultsTest, APageSaveRefusedInItsLastPartStoresNothing) {
+  const QString number = server_rows(
+                             "select ysth from yswtd1 w where (select count(*) from "
+                             "yswtd2 l where l.ysth = w.ysth) >= 2 order by ysth limit 1")
+                             .value(0);
+  ASSERT_FALSE(number.isEmpty());
+  auto clerk = clerk_on_waybill();
+  ASSERT_TRUE(clerk);
+  Session& session = clerk->session;
+  set_check2(session, true);
+  type(session, "M2", number);
+  const QStringList before = server_rows(page_state_sql(number));
+  const ThreePartSave typed;
+  type(session, "D20", typed.bz);
+  type(session, "D11", typed.line1);
+  type(session, "D12", typed.line2);
+  // Another station changes the second line meanwhile: the save's last part is refused.
+  PgRdsFactory other("http://" + server_->socket_dir());
+  ASSERT_TRUE(other.Execute("DSN=" + kDatabase, "update yswtd2 set hwbz = '乙站改' where ysth = '" +
+                                                    number + "' and fh_wz = 2"));
+  ASSERT_EQ(server_rows("select hwbz from yswtd2 where ysth = '" + number + "' and fh_wz = 2"),
+            QStringList{QStringLiteral("乙站改")});
+  clerk->prompts->clear_shown();
+  save_page(session, session.main_conn, session.Spreadsheet1);
+  EXPECT_TRUE(texts_contain(clerk->prompts->texts(), QStringLiteral("另一站点")))
+      << clerk->prompts->texts().join('\n').toStdString();
+  EXPECT_EQ(server_rows(page_state_sql(number)), before);
+
+  // On the page read afresh the clerk's save goes through as a whole.
+  type(session, "D20", typed.bz);
+  type(session, "D11", typed.line1);
+  save_page(session, session.main_conn, session.Spreadsheet1);
+  EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
+            QStringList{typed.bz});
+}
+
+TEST_F(NetworkFaultsTest, TheServerStoppedAtAnyWriteOfAPageSaveLeavesTheOldPage) {
+  const QStringList numbers = server_rows(
+      "select ysth from yswtd1 w where (select count(*) from yswtd2 l where l.ysth = "
+      "w.ysth) >= 2 order by ysth limit 3 offset 1");
+  ASSERT_EQ(numbers.size(), 3);
+  for (int part = 1; part <= 3; ++part) {
+    const QString number = numbers[part - 1];
+    SCOPED_TRACE(part);
+    auto clerk = clerk_on_waybill();
+    ASSERT_TRUE(clerk);
+    Session& session = clerk->session;
+    set_check2(session, true);
+    type(session, "M2", number);
+    const QStringList before = server_rows(page_state_sql(number));
+    const ThreePartSave typed;
+    type(session, "D20", typed.bz);
+    type(session, "D11", typed.line1);
+    type(session, "D12", typed.line2);
+    set_fault_action([&] { server_->stop(); });
+    set_fault_point("server.write#" + QString::number(part));
+    save_page(session, session.main_conn, session.Spreadsheet1);
+    set_fault_point(QString());
+    set_fault_action(nullptr);
+    EXPECT_TRUE(texts_contain(clerk->prompts->texts(), QStringLiteral("无法连接数据服务器")))
+        << clerk->prompts->texts().join('\n').toStdString();
+    EXPECT_FALSE(session.sheet_saved);
+    ASSERT_TRUE(server_->start()) << server_->why().toStdString();
+    EXPECT_EQ(server_rows(page_state_sql(number)), before);
+
+    // The retry stores the whole page.
+    clerk->prompts->clear_shown();
+    save_page(session, session.main_conn, session.Spreadsheet1);
+    EXPECT_TRUE(clerk->prompts->texts().isEmpty())
+        << clerk->prompts->texts().join('\n').toStdString();
+    EXPECT_EQ(server_rows(page_state_sql(number)),
+              QStringList{typed.bz + '|' + typed.line1 + ',' + typed.line2});
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // no harm to an existing folder.
 #include "station/station_builder.h"
 #include "platform/db/connection.h"
+#include "platform/db/record_source.h"
 #include "platform/db/recordset.h"
 #include "platform/workbook/workbook.h"
 #include "station/demo_data.h"
@@ -37,8 +38,11 @@ TEST(StationBuilder, TransferTemplateAndUserListFollowTheContent) {
   int count = 0;
   for (; !tables->Eof(); tables->MoveNext(), ++count) {
     const QString table = tables->Text(0);
-    EXPECT_EQ(columns(transfer, table), columns(main, table)) << table;
-    EXPECT_FALSE(columns(main, table).isEmpty()) << table;
+    // The same columns, but for the main file's own change counter.
+    QStringList main_columns = columns(main, table);
+    EXPECT_EQ(main_columns.takeLast(), kRowChangeCounter) << table;
+    EXPECT_EQ(columns(transfer, table), main_columns) << table;
+    EXPECT_FALSE(main_columns.isEmpty()) << table;
   }
   EXPECT_EQ(count, 14);
 

@@ -158,6 +158,8 @@ void Connection::close() {
   impl_->path.clear();
 }
 
+SeenRows* Connection::seen_rows() { return impl_->handle ? &impl_->handle->seen_rows() : nullptr; }
+
 bool Connection::is_open() const { return impl_->handle && impl_->handle->db(); }
 
 QString Connection::path() const { return impl_->path; }

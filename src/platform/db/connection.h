@@ -36,6 +36,8 @@ DbProblem db_problem_of(int sqlite_rc, const QString& path);
 // beside the file (a transfer file from another station, on a write-protected stick).
 enum class OpenMode { ExistingOnly, CreateIfMissing, ReadOnly, Immutable };
 
+class SeenRows;
+
 class Connection {
  public:
   Connection();
@@ -100,6 +102,8 @@ class Connection {
   Stamp change_stamp() const;
   // The stamp's own_changes alone: read without running a statement.
   qint64 own_changes() const;
+  // The change counts of the rows the pages read on this connection showed; null when closed.
+  SeenRows* seen_rows();
   // The rowid of the row the last insert on this connection added.
   qint64 last_insert_rowid() const;
 

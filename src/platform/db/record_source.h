@@ -20,9 +20,14 @@ struct FieldInfo {
   QString origin;                     // the table column behind it; empty when computed
 };
 
+// The hidden change counter of the main database's tables: raised by a trigger at every
+// update, so a write can see that the row changed since it was read. Never shown.
+inline const QString kRowChangeCounter = QStringLiteral("row_changes");
+
 struct Record {
   QVariantList values;
-  qint64 key = 0;  // the row's identity in its table, for writing it back
+  qint64 key = 0;       // the row's identity in its table, for writing it back
+  qint64 changes = -1;  // the row's change counter as read; -1 when the table has none
 };
 
 using FieldChanges = std::vector<std::pair<int, QVariant>>;  // field index, converted value
@@ -48,6 +53,8 @@ class RecordSource {
   virtual bool remove(const Record& record) = 0;
 
   virtual QString error_string() const = 0;
+  // True once a write found its row changed or deleted by another program since it was read.
+  virtual bool write_conflict() const { return false; }
 };
 
 }  // namespace vemo

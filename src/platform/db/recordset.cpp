@@ -400,6 +400,8 @@ bool Recordset::EditPending() const { return impl_->adding || !impl_->pending.em
 
 QString Recordset::ErrorString() const { return impl_->error; }
 
+bool Recordset::WriteConflict() const { return impl_->source && impl_->source->write_conflict(); }
+
 RecordSource* Recordset::Source() const { return impl_->source.get(); }
 
 }  // namespace vemo

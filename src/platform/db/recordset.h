@@ -83,6 +83,8 @@ class Recordset {
   bool EditPending() const;
 
   QString ErrorString() const;
+  // A write found its row changed or deleted by another program since it was read.
+  bool WriteConflict() const;
 
   // Where the rows came from: a data factory reaches its pending changes through it.
   // Null when the recordset is closed.

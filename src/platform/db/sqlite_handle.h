@@ -1,6 +1,8 @@
 // The SQLite connection shared by a Connection and the recordsets opened on it.
 #pragma once
 
+#include "platform/db/seen_rows.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -52,12 +54,15 @@ class SqliteHandle {
   CachedStatement cached(const QString& sql, QString* error = nullptr);
   // Statements prepared so far (the cache's misses), for measuring.
   qint64 prepare_count() const { return prepares_; }
+  // What the pages read on this connection showed, for the writes' change check.
+  SeenRows& seen_rows() { return seen_rows_; }
 
  private:
   sqlite3* db_;
   // Shared so that a statement dropped from a full cache stays valid while still in use.
   QHash<QString, std::shared_ptr<sqlite3_stmt>> cache_;
   qint64 prepares_ = 0;
+  SeenRows seen_rows_;
 };
 
 using SqliteHandlePtr = std::shared_ptr<SqliteHandle>;

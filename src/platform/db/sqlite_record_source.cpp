@@ -44,17 +44,26 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
 // record pays nothing), up to a bound per column.
 class RowReader {
  public:
-  RowReader(sqlite3_stmt* statement, bool keyed)
+  // Rows of `table` read while a page is filled are entered in *page_rows.
+  RowReader(sqlite3_stmt* statement, bool keyed, const ShownColumns& shown, SeenRows* page_rows,
+            const QString& table)
       : statement_(statement),
-        first_(keyed ? 1 : 0),
-        count_(sqlite3_column_count(statement)),
-        seen_(count_) {}
+        keyed_(keyed),
+        shown_(shown),
+        page_rows_(page_rows && page_rows->reading_page() && shown.counter >= 0 ? page_rows
+                                                                                : nullptr),
+        table_(table),
+        seen_(sqlite3_column_count(statement)) {}
 
   Record record() {
     Record record;
-    if (first_ == 1) record.key = sqlite3_column_int64(statement_, 0);
-    record.values.reserve(count_ - first_);
-    for (int i = first_; i < count_; ++i) record.values.append(value(i));
+    if (keyed_) record.key = sqlite3_column_int64(statement_, 0);
+    if (shown_.counter >= 0) {
+      record.changes = sqlite3_column_int64(statement_, shown_.counter);
+      if (page_rows_) page_rows_->read(table_, record.key, record.changes);
+    }
+    record.values.reserve(qsizetype(shown_.columns.size()));
+    for (const int i : shown_.columns) record.values.append(value(i));
     remember_ = true;
     return record;
   }
@@ -96,27 +105,35 @@ class RowReader {
   }
 
   sqlite3_stmt* statement_;
-  int first_;
-  int count_;
+  bool keyed_;
+  const ShownColumns& shown_;
+  SeenRows* page_rows_;
+  const QString& table_;
   bool remember_ = false;
   std::vector<Seen> seen_;
 };
 
-// Column metadata of a prepared statement, from result column `first` on.
-std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, const QString& table) {
+// Column metadata of a prepared statement, from result column `first` on. The change
+// counter of any table is left out; that of `table` is remembered in *shown for the writes.
+std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, const QString& table,
+                                        ShownColumns* shown) {
   std::vector<FieldInfo> fields;
   const int count = sqlite3_column_count(statement);
   for (int i = first; i < count; ++i) {
+    const char* origin = sqlite3_column_origin_name(statement, i);
+    const char* origin_table = sqlite3_column_table_name(statement, i);
+    const bool own =
+        origin_table && QString::fromUtf8(origin_table).compare(table, Qt::CaseInsensitive) == 0;
+    if (origin && QLatin1String(origin) == kRowChangeCounter) {
+      if (own) shown->counter = i;
+      continue;
+    }
     FieldInfo field;
     field.name = QString::fromUtf8(sqlite3_column_name(statement, i));
     field.type = field_type_for_declared(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
-    const char* origin = sqlite3_column_origin_name(statement, i);
-    const char* origin_table = sqlite3_column_table_name(statement, i);
-    if (origin && origin_table &&
-        QString::fromUtf8(origin_table).compare(table, Qt::CaseInsensitive) == 0) {
-      field.origin = QString::fromUtf8(origin);
-    }
+    if (origin && own) field.origin = QString::fromUtf8(origin);
     fields.push_back(field);
+    shown->columns.push_back(i);
   }
   return fields;
 }
@@ -141,10 +158,17 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   CachedStatement statement;
   const QString table = single_table_of(sql);
   if (!table.isEmpty()) {
+    // The row's change counter comes right after its rowid when the table has one.
     const int select_end = int(sql.indexOf(QLatin1String("select"), 0, Qt::CaseInsensitive)) + 6;
-    const QString keyed_sql =
-        sql.left(select_end) + QStringLiteral(" rowid,") + sql.mid(select_end);
-    statement = handle->cached(keyed_sql);
+    // Bare, not quoted: a quoted name that names no column would read as a text literal.
+    const QString counted_sql = sql.left(select_end) + QStringLiteral(" rowid,") +
+                                kRowChangeCounter + ',' + sql.mid(select_end);
+    statement = handle->cached(counted_sql);
+    if (!statement) {
+      const QString keyed_sql =
+          sql.left(select_end) + QStringLiteral(" rowid,") + sql.mid(select_end);
+      statement = handle->cached(keyed_sql);
+    }
     if (statement) {
       source->table_ = table;
       source->keyed_ = true;
@@ -153,9 +177,10 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   if (!statement) statement = handle->cached(sql, error);
   if (!statement) return nullptr;
   const int first = source->keyed_ ? 1 : 0;
-  source->fields_ = statement_fields(statement.get(), first, table);
+  source->fields_ = statement_fields(statement.get(), first, table, &source->shown_);
   const int count = sqlite3_column_count(statement.get());
-  RowReader reader(statement.get(), source->keyed_);
+  RowReader reader(statement.get(), source->keyed_, source->shown_, &handle->seen_rows(),
+                   source->table_);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
     source->preloaded_.push_back(reader.record());
@@ -186,7 +211,8 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(const SqliteH
     statement = handle->cached(source->load_sql_, error);
     if (!statement) return nullptr;
   }
-  source->fields_ = statement_fields(statement.get(), source->keyed_ ? 1 : 0, table);
+  source->fields_ =
+      statement_fields(statement.get(), source->keyed_ ? 1 : 0, table, &source->shown_);
   return source;
 }
 
@@ -197,7 +223,7 @@ bool SqliteRecordSource::read_rows(const QString& sql, const QVariantList& param
   if (!statement) return fail(why);
   for (int i = 0; i < parameters.size(); ++i) bind_value(statement.get(), i + 1, parameters[i]);
   rows->clear();
-  RowReader reader(statement.get(), keyed_);
+  RowReader reader(statement.get(), keyed_, shown_, nullptr, table_);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows->push_back(reader.record());
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
@@ -231,6 +257,7 @@ bool SqliteRecordSource::refresh(Record* record) {
       columns << sql_identifier(fields_[i].origin);
       refresh_fields_.push_back(i);
     }
+    if (shown_.counter >= 0) columns << sql_identifier(kRowChangeCounter);
     if (columns.isEmpty()) return true;
     refresh_sql_ = QStringLiteral("SELECT ") + columns.join(',') + QStringLiteral(" FROM ") +
                    sql_identifier(table_) + QStringLiteral(" WHERE rowid=?");
@@ -247,8 +274,24 @@ bool SqliteRecordSource::refresh(Record* record) {
   for (int j = 0; j < int(indexes.size()); ++j) {
     record->values[indexes[j]] = column_value(statement, j, sqlite3_column_type(statement, j));
   }
+  if (shown_.counter >= 0) record->changes = sqlite3_column_int64(statement, int(indexes.size()));
   sqlite3_reset(statement);
   return true;
+}
+
+// Another program on the station changed or deleted the row since it was read.
+bool SqliteRecordSource::changed_elsewhere() {
+  changed_elsewhere_ = true;
+  return fail(QStringLiteral("the row was changed or deleted by another program"));
+}
+
+// As a page showed the row, when one did; a row no page showed as this recordset read it.
+qint64 SqliteRecordSource::expected_changes(const Record& record) const {
+  return handle_->seen_rows().expected(table_, record.key).value_or(record.changes);
+}
+
+QString SqliteRecordSource::counter_check() const {
+  return shown_.counter >= 0 ? " AND " + sql_identifier(kRowChangeCounter) + "=?" : QString();
 }
 
 bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
@@ -265,7 +308,8 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   if (sql.isEmpty()) {
     QStringList sets;
     for (const int index : columns) sets << sql_identifier(fields_[index].origin) + "=?";
-    sql = "UPDATE " + sql_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?";
+    sql = "UPDATE " + sql_identifier(table_) + " SET " + sets.join(',') + " WHERE rowid=?" +
+          counter_check();
   }
   const CachedStatement use = handle_->cached(sql);
   sqlite3_stmt* statement = use.get();
@@ -273,11 +317,14 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   int n = 1;
   for (const auto& change : changes) bind_value(statement, n++, change.second);
   sqlite3_bind_int64(statement, n, record->key);
+  if (shown_.counter >= 0) sqlite3_bind_int64(statement, n + 1, expected_changes(*record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
-  if (sqlite3_changes(handle_->db()) != 1) return fail(QStringLiteral("the row no longer exists"));
-  return refresh(record);
+  if (sqlite3_changes(handle_->db()) != 1) return changed_elsewhere();
+  if (!refresh(record)) return false;
+  handle_->seen_rows().wrote(table_, record->key, record->changes);
+  return true;
 }
 
 bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
@@ -316,15 +363,18 @@ bool SqliteRecordSource::insert(Record* record, const FieldChanges& values) {
 
 bool SqliteRecordSource::remove(const Record& record) {
   if (!writable()) return fail(QStringLiteral("read-only recordset"));
-  const CachedStatement use = handle_->cached(
-      QStringLiteral("DELETE FROM ") + sql_identifier(table_) + QStringLiteral(" WHERE rowid=?"));
+  const CachedStatement use =
+      handle_->cached(QStringLiteral("DELETE FROM ") + sql_identifier(table_) +
+                      QStringLiteral(" WHERE rowid=?") + counter_check());
   sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);
+  if (shown_.counter >= 0) sqlite3_bind_int64(statement, 2, expected_changes(record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
-  if (sqlite3_changes(handle_->db()) != 1) return fail(QStringLiteral("the row no longer exists"));
+  if (sqlite3_changes(handle_->db()) != 1) return changed_elsewhere();
+  handle_->seen_rows().removed(table_, record.key);
   return true;
 }
 

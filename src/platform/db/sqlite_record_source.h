@@ -10,6 +10,12 @@
 
 namespace vemo {
 
+// The result columns a record shows, and where the row's change counter is (-1: none).
+struct ShownColumns {
+  std::vector<int> columns;
+  int counter = -1;
+};
+
 class SqliteRecordSource final : public RecordSource {
  public:
   // Runs a statement now. A statement over one table (select ... from t [where ...]
@@ -31,12 +37,17 @@ class SqliteRecordSource final : public RecordSource {
   bool insert(Record* record, const FieldChanges& values) override;
   bool remove(const Record& record) override;
   QString error_string() const override { return error_; }
+  bool write_conflict() const override { return changed_elsewhere_; }
 
  private:
   SqliteRecordSource(SqliteHandlePtr handle, QString name);
   bool read_rows(const QString& sql, const QVariantList& parameters, std::vector<Record>* rows);
   bool refresh(Record* record);
   bool fail(const QString& why);
+  bool changed_elsewhere();
+  QString counter_check() const;
+  qint64 expected_changes(
+      const Record& record) const;  // " AND row_changes=?" when rows carry the counter
 
   SqliteHandlePtr handle_;
   QString name_;
@@ -44,9 +55,11 @@ class SqliteRecordSource final : public RecordSource {
   QString load_sql_;    // for table sources; the first column is the rowid
   bool keyed_ = false;  // rows carry their rowid
   std::vector<FieldInfo> fields_;
+  ShownColumns shown_;
   std::vector<Record> preloaded_;  // rows of a statement run at open
   bool has_preloaded_ = false;
   QString error_;
+  bool changed_elsewhere_ = false;
   // Write statements by the fields they set, built once.
   std::map<std::vector<int>, QString> update_sql_, insert_sql_;
   QString refresh_sql_;

@@ -29,6 +29,11 @@ Choice parse(const QByteArray& text) {
   return choice;
 }
 
+std::function<void()>& fault_action() {
+  static std::function<void()> action;
+  return action;
+}
+
 Choice& chosen() {
   static Choice choice = parse(qgetenv("VEMO_FAULT_AT"));
   return choice;
@@ -39,8 +44,16 @@ Choice& chosen() {
 void fault_point(const char* name) {
   Choice& choice = chosen();
   if (choice.name.isEmpty() || choice.name != name) return;
-  if (++choice.passes >= choice.at) ::_exit(kFaultExitStatus);
+  if (++choice.passes < choice.at) return;
+  if (fault_action()) {
+    choice.name.clear();  // once
+    fault_action()();
+    return;
+  }
+  ::_exit(kFaultExitStatus);
 }
+
+void set_fault_action(std::function<void()> action) { fault_action() = std::move(action); }
 
 void set_fault_point(const QString& name) { chosen() = parse(name.toUtf8()); }
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vemo {
 
 // The exit status of a process stopped at a fault point.
@@ -15,5 +17,9 @@ void fault_point(const char* name);
 
 // Chooses the step (empty: none); for tests that run the operation in a child process.
 void set_fault_point(const QString& name);
+
+// Runs `action` at the chosen step instead of stopping the process, for tests that do
+// something to the world there (stop a server) and go on; an empty action stops again.
+void set_fault_action(std::function<void()> action);
 
 }  // namespace vemo
