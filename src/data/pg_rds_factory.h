@@ -29,6 +29,9 @@ class PgRdsFactory final : public RdsFactory {
   int outages() const override;
   SubmitFailure last_submit_failure() const override { return last_failure_; }
   bool reachable(const QString& dsn) override;
+  // The connection of a data-source name, for work held in one transaction over several
+  // statements (data/server_transaction.h).
+  PgConnection& connection(const QString& dsn) { return connection_for(dsn); }
 
  private:
   PgConnection& connection_for(const QString& dsn);
