@@ -160,8 +160,19 @@ TEST_F(ExchangeNetworkTest, AnExportWithDeletionRemovesExactlyTheExportedRowsFro
   ASSERT_FALSE(kept_waybills.isEmpty());
 
   const ExportRange range{dates.first(), last, "", "", false};
+  // Another station that adds a waybill of the range while the export runs waits for the
+  // deletes to be committed (here it gives up after a moment): nothing unexported is deleted.
+  PgRdsFactory other = factory();
+  ASSERT_TRUE(other.Execute("DSN=" + kDatabase, "set lock_timeout = '300ms'"));
+  bool late_added = true;
+  ExchangeHooks hooks;
+  hooks.before_verify = [&](const QString&) {
+    late_added = other.Execute("DSN=" + kDatabase,
+                               "insert into yswtd1 (ysth, tyrq) values ('LATE1', '" + last + "')");
+  };
   const ExportResult done =
-      export_to_transfer(session, dir.filePath("cut.mdb"), {ExportScope::All, range, true});
+      export_to_transfer(session, dir.filePath("cut.mdb"), {ExportScope::All, range, true}, hooks);
+  EXPECT_FALSE(late_added);
   ASSERT_EQ(done.status, ExportStatus::Exported) << done.message.toStdString();
   EXPECT_TRUE(done.deleted);
   EXPECT_EQ(done.message, kExportDeleteDone);
