@@ -2,6 +2,7 @@
 #include "app/user_admin.h"
 
 #include "app/login.h"
+#include "app/server_users.h"
 #include "data/connections.h"
 #include "data/routing.h"
 #include "data/scramble.h"
@@ -11,8 +12,6 @@
 #include "platform/text/log.h"
 #include "sheet/choice_list.h"
 
-#include <QHash>
-
 namespace vemo {
 namespace {
 
@@ -21,124 +20,6 @@ const QString kYes = QStringLiteral("yes");
 const QString kExit = QStringLiteral("exit");
 const QString kUserTable = QStringLiteral("ws_gxq");
 const QString kConfirmTable = QStringLiteral("qr_table");
-const QString kAllUsers = QStringLiteral("select * from ws_gxq");
-
-// The data service's connection: the main connection when it is remote already.
-DbConn service_connection(Session& session) {
-  if (session.main_conn.is_remote()) return session.main_conn;
-  return open_rds_factory(session, session.main_db_path);
-}
-
-const QString kUserName = QStringLiteral("username");
-
-// A user's row by name, as the log-in finds it: names compare without regard to case.
-QString user_key(const Recordset& rs) { return rs.Text(kUserName).trimmed().toLower(); }
-
-// The fields a mirror copies: all but the row number (bh) and the last field (bz, the
-// station's own remark), which keep what each side holds. A user new on the other side
-// gets the remark too.
-bool is_copied(int index, int count, bool new_row) {
-  if (index == 0) return false;
-  return new_row || index < count - 1;
-}
-
-// Makes the target's users those of the source, matched by user name: a user only the
-// target has is deleted, one only the source has is added, the others take the source's
-// values. Never by position: rows of different users are never paired. False when a table
-// could not be read or a row not written (logged).
-bool mirror_rows(Recordset& source, Recordset& target, const QString& what) {
-  if (!source.IsOpen() || !target.IsOpen()) {
-    log_skip(kWhere, what, QStringLiteral("a user table could not be opened"));
-    return false;
-  }
-  struct SourceUser {
-    QVariantList values;
-    bool present = false;
-  };
-  QHash<QString, SourceUser> users;
-  QStringList order;
-  QStringList names;
-  for (int i = 0; i < source.FieldCount(); ++i) names << source.FieldName(i);
-  for (source.MoveFirst(); !source.Eof(); source.MoveNext()) {
-    const QString key = user_key(source);
-    if (key.isEmpty() || users.contains(key)) {
-      log_skip(kWhere, what, QStringLiteral("empty or repeated user name left out: ") + key);
-      continue;
-    }
-    SourceUser user;
-    for (int i = 0; i < source.FieldCount(); ++i) user.values << source.Value(i);
-    users.insert(key, user);
-    order << key;
-  }
-  bool ok = true;
-  auto write = [&](const SourceUser& user, bool new_row) {
-    bool changed = new_row;
-    for (int i = 0; i < names.size(); ++i) {
-      if (!is_copied(i, int(names.size()), new_row)) continue;
-      if (!new_row && value_text(target.Value(names[i])) == value_text(user.values[i]) &&
-          target.Value(names[i]).isNull() == user.values[i].isNull())
-        continue;
-      changed = true;
-      if (!target.SetValue(names[i], user.values[i])) {
-        log_skip(kWhere, what + ' ' + names[i], target.ErrorString());
-        ok = false;
-      }
-    }
-    if (changed && !target.Update()) {
-      log_skip(kWhere, what, target.ErrorString());
-      target.CancelUpdate();
-      ok = false;
-    }
-  };
-  for (target.MoveFirst(); !target.Eof(); target.MoveNext()) {
-    const QString key = user_key(target);
-    auto found = users.find(key);
-    if (found == users.end() || found->present) {
-      if (!target.Delete()) {
-        log_skip(kWhere, what + QStringLiteral(" delete ") + key, target.ErrorString());
-        ok = false;
-      }
-      continue;
-    }
-    found->present = true;
-    write(*found, false);
-  }
-  for (const QString& key : order) {
-    const SourceUser& user = users[key];
-    if (user.present) continue;
-    if (!target.AddNew()) {
-      ok = false;
-      continue;
-    }
-    write(user, true);
-  }
-  return ok;
-}
-
-void pull_users_from_service(Session& session) {
-  DbConn remote = service_connection(session);
-  auto service = rds_query(session, remote, kAllUsers);
-  GridTable local = open_grid_table(session, kUserTable);
-  // All users or none: a half-mirrored table could lock out whom it did not reach.
-  if (!local.connection.local) return;
-  Transaction transaction(*local.connection.local);
-  if (mirror_rows(*service, *local.recordset, QStringLiteral("users from the data service")))
-    transaction.commit();
-}
-
-// The server's users in one transaction: all of the grid's changes or none of them.
-void push_users_to_service(Session& session) {
-  DbConn remote = service_connection(session);
-  GridTable local = open_grid_table(session, kUserTable);
-  auto service = rds_query(session, remote, kAllUsers);
-  const bool mirrored =
-      mirror_rows(*local.recordset, *service, QStringLiteral("users to the data service"));
-  if (!mirrored || !remote.factory || !remote.factory->SubmitChanges(session.rds_dsn, *service)) {
-    log_skip(kWhere, QStringLiteral("users to the data service"),
-             QStringLiteral("not stored on the data server"));
-    session.prompts->tell(kUsersNotMirrored);
-  }
-}
 
 }  // namespace
 
@@ -242,6 +123,32 @@ GridTable open_grid_table(Session& session, const QString& table) {
     grid.recordset = open_local_table(grid.connection, table);
   }
   return grid;
+}
+
+GridWrite write_grid_row(Session& session, GridTable& grid, const QString& table,
+                         const QStringList& shown, const std::function<bool()>& write) {
+  if (!grid.connection.local || !grid.connection.local->is_open())
+    return write() ? GridWrite::Written : GridWrite::Failed;
+  Connection& db = *grid.connection.local;
+  Transaction transaction(db, WriteLockAt::Begin);
+  if (!transaction.active()) {
+    log_skip(kWhere, table + QStringLiteral(" row ") + shown.value(0), db.error_string());
+    session.prompts->tell(QStringLiteral("这一行没有存盘：数据库正被别的程序使用，请稍后再修改。"));
+    return GridWrite::Failed;
+  }
+  bool number = false;
+  const qint64 row = shown.value(0).toLongLong(&number);
+  auto stored = db.open_recordset("select * from " + sql_identifier(table) +
+                                  " where rowid = " + QString::number(row));
+  bool same = number && stored->IsOpen() && !stored->Eof() && stored->FieldCount() == shown.size();
+  for (int i = 0; same && i < stored->FieldCount(); ++i) same = stored->Text(i) == shown[i];
+  if (!same) {
+    log_skip(kWhere, table + QStringLiteral(" row ") + shown.value(0),
+             QStringLiteral("changed or deleted by another program since it was read"));
+    session.prompts->tell(kGridRowChangedElsewhere);
+    return GridWrite::ChangedElsewhere;
+  }
+  return write() && transaction.commit() ? GridWrite::Written : GridWrite::Failed;
 }
 
 void on_grid_window_closed(Session& session, const QString& table) {

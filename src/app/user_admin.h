@@ -1,6 +1,7 @@
 // Passwords and the administrator log-ins in front of the table grids.
 #pragma once
 
+#include "app/server_users.h"
 #include "session/session.h"
 
 #include "platform/db/recordset.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vemo {
@@ -15,8 +17,6 @@ namespace vemo {
 inline const QString kPasswordTitle = QStringLiteral("修改密码");
 inline const QString kPasswordMismatch = QStringLiteral("输入密码不一致，请重试!");
 inline const QString kPasswordChanged = QStringLiteral("修改成功");
-inline const QString kUsersNotMirrored = QStringLiteral(
-    "用户表没有存入数据服务器（服务器无法连接或拒绝了修改），服务器上的用户保持原样。");
 
 // "yes" when the row of user and old password got the new password, "exit" otherwise
 // (also when the write or its submission to the data service failed).
@@ -58,6 +58,15 @@ struct GridTable {
   std::unique_ptr<Recordset> recordset;
 };
 GridTable open_grid_table(Session& session, const QString& table);
+// A grid row is written (edited or deleted) only while its stored row is still as the grid
+// shows it (found by the row number in its first column): write runs inside one local
+// transaction that holds the file until it is done. A row changed or deleted by another
+// program since is refused and told.
+enum class GridWrite { Written, Failed, ChangedElsewhere };
+GridWrite write_grid_row(Session& session, GridTable& grid, const QString& table,
+                         const QStringList& shown, const std::function<bool()>& write);
+inline const QString kGridRowChangedElsewhere = QStringLiteral(
+    "这一行没有存盘：打开表格之后它已被别处修改或删除。表格现在显示存储的内容，请再修改。");
 // Closing the grid window: the pop-up table's copy question; in network mode the users
 // go back to the data service.
 void on_grid_window_closed(Session& session, const QString& table);

@@ -31,6 +31,9 @@ class PgRdsFactory final : public RdsFactory {
   bool reachable(const QString& dsn) override;
   void BeginAction() override;
   bool EndAction(bool keep) override;
+  // The connection of a data-source name, for work held in one transaction over several
+  // statements (data/server_transaction.h).
+  PgConnection& connection(const QString& dsn) { return connection_for(dsn); }
 
  private:
   PgConnection& connection_for(const QString& dsn);

@@ -4,6 +4,7 @@
 
 #include "data/connections.h"
 #include "data/scramble.h"
+#include "data/server_transaction.h"
 #include "exchange/exchange_texts.h"
 #include "exchange/final_message.h"
 #include "exchange/table_columns.h"
@@ -17,6 +18,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <optional>
 
 namespace vemo {
@@ -198,11 +200,13 @@ QStringList verify_written(const QString& work, const std::map<QString, int>& ex
   return mismatches;
 }
 
+// Runs one delete; the rows it removed, or nothing (*why) when it failed.
+using RunDelete = std::function<std::optional<int>(const QString& sql, QString* why)>;
+
 // The full export's deletes, each of which must remove exactly the rows exported from its
-// table; otherwise everything is rolled back.
-bool delete_exported(Session& session, Transaction& lock, const ExportRange& range,
-                     const std::map<QString, int>& exported, const ExchangeHooks& hooks,
-                     QString* why) {
+// table; false (*why) at the first that does not, and the caller rolls everything back.
+bool run_deletes(Session& session, const ExportRange& range, const std::map<QString, int>& exported,
+                 const ExchangeHooks& hooks, const RunDelete& run, QString* why) {
   const std::vector<ExportStatement>& statements = export_statements(ExportScope::All);
   const QStringList& prefixes = full_export_delete_prefixes();
   const int steps = int(prefixes.size());
@@ -210,26 +214,75 @@ bool delete_exported(Session& session, Transaction& lock, const ExportRange& ran
     report_progress(session, hooks, i, steps);
     const ExportStatement& statement = statements[size_t(i)];
     const QString sql = complete_statement(prefixes[i], statement.waybill_statement, range);
-    int rows = 0;
-    if (!lock.connection().execute(sql, &rows)) {
-      *why = statement.table + QStringLiteral("：") + lock.connection().error_string();
+    QString failure;
+    const std::optional<int> rows = run(sql, &failure);
+    if (!rows) {
+      *why = statement.table + QStringLiteral("：") + failure;
       return false;
     }
     const int expected = exported.count(statement.table) ? exported.at(statement.table) : 0;
-    if (rows != expected) {
+    if (*rows != expected) {
       *why = QStringLiteral("%1：要删除 %2 行，导出了 %3 行")
                  .arg(statement.table)
-                 .arg(rows)
+                 .arg(*rows)
                  .arg(expected);
       return false;
     }
   }
   report_progress(session, hooks, steps, steps);
+  return true;
+}
+
+bool delete_exported(Session& session, Transaction& lock, const ExportRange& range,
+                     const std::map<QString, int>& exported, const ExchangeHooks& hooks,
+                     QString* why) {
+  const RunDelete run = [&](const QString& sql, QString* failure) -> std::optional<int> {
+    int rows = 0;
+    if (lock.connection().execute(sql, &rows)) return rows;
+    *failure = lock.connection().error_string();
+    return std::nullopt;
+  };
+  if (!run_deletes(session, range, exported, hooks, run, why)) return false;
   if (!lock.commit()) {
     *why = lock.connection().error_string();
     return false;
   }
   return true;
+}
+
+// Network mode: the same deletes on the data server, in the server transaction that has held
+// the exported tables against other writers since before their rows were read.
+bool delete_exported_remote(Session& session, ServerTransaction& server, const ExportRange& range,
+                            const std::map<QString, int>& exported, const ExchangeHooks& hooks,
+                            QString* why) {
+  // A connection lost and reopened while the rows were read ran outside the transaction.
+  if (!server.still_inside()) {
+    *why = server.why();
+    return false;
+  }
+  const RunDelete run = [&](const QString& sql, QString* failure) -> std::optional<int> {
+    const QString translated = translate_sql(sql, failure, SqlTarget::Postgres);
+    if (translated.isNull()) return std::nullopt;
+    const auto done = server.run(translated);
+    if (done) return done->changed;
+    *failure = server.why();
+    return std::nullopt;
+  };
+  if (!run_deletes(session, range, exported, hooks, run, why)) return false;
+  if (!server.commit()) {
+    *why = server.why();
+    return false;
+  }
+  return true;
+}
+
+// Keeps other stations from writing the exported tables until the deletes are committed:
+// they may still read them.
+bool hold_exported_tables(ServerTransaction& server) {
+  QStringList tables;
+  for (const ExportStatement& statement : export_statements(ExportScope::All))
+    tables << sql_identifier(statement.table);
+  return server.run("lock table " + tables.join(", ") + " in exclusive mode").has_value();
 }
 
 }  // namespace
@@ -266,19 +319,22 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
     return finish(ExportStatus::Failed,
                   QStringLiteral("导出失败，没有写入导出文件") + nothing_deleted + "：" + why);
   };
-  if (deleting && remote) {
-    // The server cannot hold its rows still between the export and the deletes.
-    return failed(QStringLiteral("网络运行时不能删除导出数据"), true);
-  }
   QString why;
   const QString template_path = session.station_folder + QStringLiteral("/outmdb_y.md");
   if (!copy_file_synced(template_path, work, &why)) return failed(why);
   // Held from before the rows are selected until the exported rows are deleted, so that
   // nothing can be deleted that was not exported.
   std::optional<Transaction> lock;
-  if (deleting && session.main_conn.local)
+  std::optional<ServerTransaction> server_lock;
+  if (deleting && remote) {
+    server_lock.emplace(session, session.main_conn);
+    if (!server_lock->active() || !hold_exported_tables(*server_lock))
+      return failed(QStringLiteral("数据服务器没有接受（") + server_lock->why() + "）");
+  } else if (deleting && session.main_conn.local) {
     lock.emplace(*session.main_conn.local, WriteLockAt::Begin);
-  if (deleting && !(lock && lock->active())) return failed(QStringLiteral("主数据库正被使用"));
+  }
+  if (deleting && !remote && !(lock && lock->active()))
+    return failed(QStringLiteral("主数据库正被使用"));
 
   CopyLog log;
   for (const ExportStatement& statement : export_statements(request.scope))
@@ -303,7 +359,10 @@ ExportResult export_to_transfer(Session& session, const QString& chosen_file,
                                                 nothing_deleted + "：" + log.failed.join("；"));
   }
   if (!deleting) return finish(ExportStatus::Exported, kExportDone);
-  if (!delete_exported(session, *lock, *range, log.rows, hooks, &why)) {
+  const bool deleted =
+      remote ? delete_exported_remote(session, *server_lock, *range, log.rows, hooks, &why)
+             : delete_exported(session, *lock, *range, log.rows, hooks, &why);
+  if (!deleted) {
     return finish(ExportStatus::DeleteFailed,
                   QStringLiteral("数据已导出，但删除没有完成，主数据库中没有删除任何数据：") + why);
   }

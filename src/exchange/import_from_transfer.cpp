@@ -1,7 +1,9 @@
-// Import: the transfer file is only read; the main database changes in one transaction
-// that is committed only when every record of every table was written.
+// Import: the transfer file is only read; the main database (in network mode the data
+// server) changes in one transaction that is committed only when every record of every
+// table was written.
 #include "exchange/import_from_transfer.h"
 
+#include "data/server_transaction.h"
 #include "exchange/exchange_texts.h"
 #include "exchange/final_message.h"
 #include "exchange/table_import.h"
@@ -93,6 +95,21 @@ class BoundedWork {
   qint64 steps_ = 0;
 };
 
+// Every table of the transfer file merged by the import made for it, in order; false (*why)
+// at the first that is refused.
+bool merge_tables(Session& session, const ExchangeHooks& hooks, ImportResult* result, QString* why,
+                  const std::function<TableImport(const QString& table)>& merger) {
+  const QStringList& tables = transfer_tables();
+  for (int i = 0; i < tables.size(); ++i) {
+    if (hooks.progress) hooks.progress(i * 100 / int(tables.size()));
+    session.pump();
+    TableImport table = merger(tables[i]);
+    if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why)) return false;
+  }
+  if (hooks.progress) hooks.progress(100);
+  return true;
+}
+
 bool import_local(Session& session, Connection& transfer, const QString& file, bool renumber,
                   const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
                   QString* why) {
@@ -114,18 +131,36 @@ bool import_local(Session& session, Connection& transfer, const QString& file, b
     *why = main.error_string();
     return false;
   }
-  const QStringList& tables = transfer_tables();
-  for (int i = 0; i < tables.size(); ++i) {
-    if (hooks.progress) hooks.progress(i * 100 / int(tables.size()));
-    session.pump();
-    TableImport table(main, transfer, attached.attached(), tables[i], request,
-                      renumber && is_slip_table(tables[i]));
-    if (!table.run(&result->added[tables[i]], &result->overwritten[tables[i]], why))
-      return stopped();
-  }
-  if (hooks.progress) hooks.progress(100);
+  const bool merged = merge_tables(session, hooks, result, why, [&](const QString& table) {
+    return TableImport(main, transfer, attached.attached(), table, request,
+                       renumber && is_slip_table(table));
+  });
+  if (!merged) return stopped();
   if (!transaction.commit()) {
     *why = main.error_string();
+    return false;
+  }
+  return true;
+}
+
+// Network mode: every table merged on the data server inside one server transaction.
+bool import_remote(Session& session, Connection& transfer, bool renumber,
+                   const ImportRequest& request, const ExchangeHooks& hooks, ImportResult* result,
+                   QString* why) {
+  ServerTransaction server(session, session.main_conn);
+  if (!server.active()) {
+    *why = QStringLiteral("无法连接数据服务器（") + server.why() + QStringLiteral("）");
+    return false;
+  }
+  const bool merged = merge_tables(session, hooks, result, why, [&](const QString& table) {
+    return TableImport(server, transfer, table, request, renumber && is_slip_table(table));
+  });
+  if (!merged) {
+    if (server.unreachable()) *why = QStringLiteral("与数据服务器的连接中断：") + *why;
+    return false;
+  }
+  if (!server.commit()) {
+    *why = QStringLiteral("数据服务器没有接受（") + server.why() + QStringLiteral("）");
     return false;
   }
   return true;
@@ -166,17 +201,17 @@ ImportResult import_from_transfer(Session& session, const std::function<QString(
     return finish_with(session, kWhere, result, status, message);
   };
   const QString unchanged = QStringLiteral("导入失败，主数据库没有改变：");
-  // The data server takes changes one recordset at a time: an import there could not be
-  // undone as a whole when a later table fails.
-  if (session.main_conn.is_remote())
-    return finish(ImportStatus::Failed, unchanged + QStringLiteral("网络运行时不能导入"));
   QString why;
   const std::unique_ptr<Connection> transfer = open_read_only(file, &why);
   if (!transfer)
     return finish(ImportStatus::Failed,
                   unchanged + file + QStringLiteral("（") + why + QStringLiteral("）"));
   const bool renumber = !file.toUpper().contains(QLatin1String("_ALL"));
-  if (!import_local(session, *transfer, file, renumber, request, hooks, &result, &why)) {
+  const bool imported =
+      session.main_conn.is_remote()
+          ? import_remote(session, *transfer, renumber, request, hooks, &result, &why)
+          : import_local(session, *transfer, file, renumber, request, hooks, &result, &why);
+  if (!imported) {
     result.added.clear();
     result.overwritten.clear();
     return finish(ImportStatus::Failed, unchanged + why);

@@ -53,7 +53,8 @@ bool TableImport::prepare(QString* why) {
     return false;
   }
   source_ = table_columns(transfer_, table_);
-  target_ = table_columns(main_, table_);
+  target_ = server_ ? server_columns(why) : table_columns(*main_, table_);
+  if (target_.empty() && !why->isEmpty()) return false;
   if (target_.empty()) {
     *why = table_ + QStringLiteral("：主数据库中没有这个表");
     return false;
@@ -78,6 +79,15 @@ bool TableImport::prepare(QString* why) {
   main_has_fh_wz_ = column_index(target_, QStringLiteral("fh_wz")) >= 0;
   if (renumber_) slip_ = column_index(source_, QStringLiteral("bh"));
 
+  read_ = transfer_.prepare("select * from " + sql_identifier(table_));
+  if (!read_) {
+    *why = table_ + QStringLiteral("：") + read_.error_string();
+    return false;
+  }
+  return server_ ? prepare_server(key_name, why) : prepare_local(key_name, why);
+}
+
+bool TableImport::prepare_local(const QString& key_name, QString* why) {
   const QString main_table = QStringLiteral("main.") + sql_identifier(table_);
   QString find = "select rowid from " + main_table + " where ysth = ?1";
   if (key_ >= 0) find += " and " + sql_identifier(key_name) + " is ?2";
@@ -93,15 +103,14 @@ bool TableImport::prepare(QString* why) {
     values << parameter;
   }
   const QString row_parameter = '?' + QString::number(source_.size() + 1);
-  read_ = transfer_.prepare("select * from " + sql_identifier(table_));
-  if (read_) find_ = main_.prepare(find);
+  find_ = main_->prepare(find);
   if (find_)
-    update_ = main_.prepare("update " + main_table + " set " + sets.join(", ") +
-                            " where rowid = " + row_parameter);
+    update_ = main_->prepare("update " + main_table + " set " + sets.join(", ") +
+                             " where rowid = " + row_parameter);
   if (update_)
-    insert_ = main_.prepare("insert into " + main_table + " (" + names.join(", ") + ") values (" +
-                            values.join(", ") + ')');
-  for (const PreparedStatement* statement : {&read_, &find_, &update_, &insert_}) {
+    insert_ = main_->prepare("insert into " + main_table + " (" + names.join(", ") + ") values (" +
+                             values.join(", ") + ')');
+  for (const PreparedStatement* statement : {&find_, &update_, &insert_}) {
     if (!*statement) {
       *why = table_ + QStringLiteral("：") + statement->error_string();
       return false;
@@ -125,30 +134,42 @@ QString TableImport::missing_key() const {
   return {};
 }
 
+bool TableImport::converted_value(int k, FieldType type, QVariant* value, QString* why) const {
+  const QString& name = source_[size_t(k)].name;
+  if (read_.is_blob(k) && type != FieldType::Empty) {
+    *why = name + QStringLiteral(" 列的值是二进制数据，不能写入");
+    return false;
+  }
+  // Text into a number or date column is converted as a field write would be, or refused.
+  const QString text = read_.is_null(k) ? QString() : read_.text(k);
+  QString refused;
+  const std::optional<QVariant> converted =
+      type == FieldType::Text || type == FieldType::Empty
+          ? std::optional<QVariant>(read_.is_null(k) ? QVariant() : QVariant(text))
+          : convert_for_column(type, read_.is_null(k) ? QVariant() : QVariant(text), &refused);
+  if (!converted) {
+    *why = name + QStringLiteral(" 列的值 ") + text + QStringLiteral(" 不能写入（") + refused +
+           QStringLiteral("）");
+    return false;
+  }
+  *value = *converted;
+  return true;
+}
+
 bool TableImport::bind_values(PreparedStatement& write, const QString& slip, QString* why) {
   for (const Column& column : written_) {
     const int k = column.source;
-    const QString& name = target_[size_t(column.target)].name;
     if (k == slip_) {
       write.bind(k + 1, slip);
       continue;
     }
     const FieldType type = types_[size_t(column.target)];
-    if (read_.is_blob(k) && type != FieldType::Empty) {
-      *why = name + QStringLiteral(" 列的值是二进制数据，不能写入");
-      return false;
-    }
-    // Text into a number or date column is converted as a field write would be, or refused.
-    if (read_.is_text(k) && type != FieldType::Text && type != FieldType::Empty) {
-      const QString text = read_.text(k);
-      QString refused;
-      const std::optional<QVariant> converted = convert_for_column(type, text, &refused);
-      if (!converted) {
-        *why = name + QStringLiteral(" 列的值 ") + text + QStringLiteral(" 不能写入（") + refused +
-               QStringLiteral("）");
-        return false;
-      }
-      write.bind(k + 1, *converted);
+    // Values are copied as stored, unless text or a blob meets a typed column.
+    const bool typed = type != FieldType::Empty;
+    if (typed && (read_.is_blob(k) || (read_.is_text(k) && type != FieldType::Text))) {
+      QVariant value;
+      if (!converted_value(k, type, &value, why)) return false;
+      write.bind(k + 1, value);
       continue;
     }
     write.bind_column(k + 1, read_, k);
@@ -168,14 +189,14 @@ QString TableImport::source_value(int k) const {
 }
 
 bool TableImport::exists(const QString& sql) {
-  PreparedStatement statement = main_.prepare(sql);
+  PreparedStatement statement = main_->prepare(sql);
   // When the question cannot be asked, the record-by-record walk decides.
   return statement.next() || statement.failed();
 }
 
 bool TableImport::dates_stored_as_they_are(const QString& source, const QString& column) {
-  PreparedStatement statement = main_.prepare("select distinct " + column + " from " + source +
-                                              " where typeof(" + column + ") = 'text'");
+  PreparedStatement statement = main_->prepare("select distinct " + column + " from " + source +
+                                               " where typeof(" + column + ") = 'text'");
   while (statement.next()) {
     const QString text = statement.text(0);
     if (iso_date_text(text) != text) return false;
@@ -225,6 +246,46 @@ bool TableImport::only_adds() {
                  sql_identifier(table_) + " m where " + match + ") limit 1");
 }
 
+bool TableImport::find_row(const QString& slip, std::optional<qint64>* row, QString* why) {
+  if (server_) return find_server_row(slip, row, why);
+  find_.reset();
+  find_.bind_column(1, read_, ysth_);
+  if (key_ >= 0) {
+    if (key_ == slip_ && !slip.isNull()) {
+      find_.bind(2, slip);
+    } else {
+      find_.bind_column(2, read_, key_);
+    }
+  }
+  if (main_has_fh_wz_ && fh_wz_ >= 0) find_.bind_column(3, read_, fh_wz_);
+  if (find_.next()) *row = find_.integer(0);
+  if (find_.failed()) {
+    *why = fail_text(find_.error_string());
+    return false;
+  }
+  find_.reset();
+  return true;
+}
+
+bool TableImport::write_row(std::optional<qint64> row, const QString& slip, qint64* written,
+                            QString* why) {
+  if (server_) return write_server_row(row, slip, written, why);
+  PreparedStatement& write = row ? update_ : insert_;
+  write.reset();
+  QString refused;
+  if (!bind_values(write, slip, &refused)) {
+    *why = fail_text(refused);
+    return false;
+  }
+  if (row) write.bind(int(source_.size()) + 1, *row);
+  if (!write.run()) {
+    *why = fail_text(write.error_string());
+    return false;
+  }
+  *written = row ? *row : main_->last_insert_rowid();
+  return true;
+}
+
 bool TableImport::run(int* added, int* overwritten, QString* why) {
   if (!prepare(why)) return false;
   const bool whole = only_adds();
@@ -245,7 +306,7 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
                             ? target + " (" + names.join(", ") + ") select * from " + source
                             : target + " (" + names.join(", ") + ") select " + values.join(", ") +
                                   " from " + source;
-    PreparedStatement insert = main_.prepare(sql);
+    PreparedStatement insert = main_->prepare(sql);
     int changed = 0;
     if (!insert.run(&changed)) {
       *why = table_ + QStringLiteral("：") + insert.error_string();
@@ -266,40 +327,16 @@ bool TableImport::run(int* added, int* overwritten, QString* why) {
             : QString();
     // The record is looked for under the number it is stored with, so that importing the
     // same file twice overwrites the renumbered slip instead of adding a second one.
-    find_.reset();
-    find_.bind_column(1, read_, ysth_);
-    if (key_ >= 0) {
-      if (key_ == slip_ && !slip.isNull()) {
-        find_.bind(2, slip);
-      } else {
-        find_.bind_column(2, read_, key_);
-      }
-    }
-    if (main_has_fh_wz_ && fh_wz_ >= 0) find_.bind_column(3, read_, fh_wz_);
-    const bool exists = find_.next();
-    if (find_.failed()) {
-      *why = fail_text(find_.error_string());
-      return false;
-    }
-    const qint64 rowid = exists ? find_.integer(0) : 0;
-    find_.reset();
-    if (exists && rows_written_.count(rowid) > 0) {
+    std::optional<qint64> rowid;
+    if (!find_row(slip, &rowid, why)) return false;
+    const bool exists = rowid.has_value();
+    if (exists && rows_written_.count(*rowid) > 0) {
       *why = fail_text(QStringLiteral("同一记录在导入文件中出现两次"));
       return false;
     }
-    PreparedStatement& write = exists ? update_ : insert_;
-    write.reset();
-    QString refused;
-    if (!bind_values(write, slip, &refused)) {
-      *why = fail_text(refused);
-      return false;
-    }
-    if (exists) write.bind(int(source_.size()) + 1, rowid);
-    if (!write.run()) {
-      *why = fail_text(write.error_string());
-      return false;
-    }
-    rows_written_.insert(exists ? rowid : main_.last_insert_rowid());
+    qint64 written = 0;
+    if (!write_row(rowid, slip, &written, why)) return false;
+    rows_written_.insert(written);
     ++(exists ? *overwritten : *added);
   }
   if (read_.failed()) {

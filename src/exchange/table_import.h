@@ -8,10 +8,13 @@
 
 #include <QString>
 
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace vemo {
+
+class ServerTransaction;
 
 // The schema name under which the import attaches the transfer file to the main connection.
 inline const QString kTransferSchema = QStringLiteral("vemo_transfer");
@@ -24,9 +27,18 @@ class TableImport {
   // statement. renumber: slip numbers change from the dispatch to the arrival mark.
   TableImport(Connection& main, Connection& transfer, bool attached, QString table,
               const ImportRequest& request, bool renumber)
-      : main_(main),
+      : main_(&main),
         transfer_(transfer),
         attached_(attached),
+        table_(std::move(table)),
+        request_(request),
+        renumber_(renumber) {}
+  // The same into the data server's table, inside the import's server transaction.
+  TableImport(ServerTransaction& server, Connection& transfer, QString table,
+              const ImportRequest& request, bool renumber)
+      : server_(&server),
+        transfer_(transfer),
+        attached_(false),
         table_(std::move(table)),
         request_(request),
         renumber_(renumber) {}
@@ -35,6 +47,22 @@ class TableImport {
 
  private:
   bool prepare(QString* why);
+  // The statements that find and write a record, on the main database or on the server.
+  bool prepare_local(const QString& key_name, QString* why);
+  bool prepare_server(const QString& key_name, QString* why);
+  // The server table's columns (its row key and change counter left out), with the type a
+  // local column would declare.
+  std::vector<TableColumn> server_columns(QString* why);
+  // The stored row of read_'s record, none when there is none.
+  bool find_row(const QString& slip, std::optional<qint64>* row, QString* why);
+  bool find_server_row(const QString& slip, std::optional<qint64>* row, QString* why);
+  // Overwrites the stored row, or adds the record without one; *written: the row written.
+  bool write_row(std::optional<qint64> row, const QString& slip, qint64* written, QString* why);
+  bool write_server_row(std::optional<qint64> row, const QString& slip, qint64* written,
+                        QString* why);
+  // read_'s value of transfer column k as the main table's column receives it; false when
+  // it does not fit the column.
+  bool converted_value(int k, FieldType type, QVariant* value, QString* why) const;
   // Pairs every transfer column with the main table's column of the same name; false when
   // a column is missing on either side (nothing is ever copied by position).
   bool map_columns(QString* why);
@@ -54,7 +82,8 @@ class TableImport {
   // The table and read_'s record, named for a refusal.
   QString fail_text(const QString& why) const;
 
-  Connection& main_;
+  Connection* main_ = nullptr;           // local
+  ServerTransaction* server_ = nullptr;  // network mode
   Connection& transfer_;
   bool attached_;
   QString table_;
@@ -77,6 +106,8 @@ class TableImport {
   std::vector<FieldType> types_;   // the main table's column types, by main position
   std::set<qint64> rows_written_;  // main rows this import wrote: a key twice in the file
   PreparedStatement read_, find_, update_, insert_;
+  QString server_find_, server_update_, server_insert_;
+  QList<int> find_parameters_;  // the transfer positions the server's find binds, in order
 };
 
 }  // namespace vemo

@@ -9,10 +9,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,14 @@ struct WrittenRows {
   int bottom_row = 0;
   int total_row = 0;
   std::vector<std::pair<int, int>> inserted;
+};
+
+// A user row of the administrator's grid as it was filled from the data server (network
+// mode): closing the grid sends only what changed since, checked against the server row.
+struct ServerUserAsRead {
+  qint64 key = 0;       // the server row
+  qint64 changes = 0;   // its change counter when read
+  QVariantList values;  // the local row right after it was filled, in field order
 };
 
 // Paths, connections, network texts and dev_marker come from DataState.
@@ -64,6 +74,8 @@ struct Session : DataState {
   std::int32_t logo_x = 0;
   std::int32_t logo_y = 0;
   QString export_scope;
+  // By the local row number bh; nothing while the grid's users were not read from the server.
+  std::optional<QHash<qint64, ServerUserAsRead>> users_as_read;
   QString relogin_marker;
   // Message boxes; headless sessions answer No to every question unless told otherwise.
   std::shared_ptr<Prompts> prompts = std::make_shared<FixedAnswerPrompts>(PromptAnswer::No, false);

@@ -56,10 +56,12 @@ bool RecordsetTableModel::setData(const QModelIndex& index, const QVariant& valu
   const QString text = value.toString();
   if (text == rows_[index.row()].value(index.column())) return false;
   if (!seek(index.row())) return false;
-  if (!recordset_->SetValue(index.column(), text) || !recordset_->Update()) {
+  const bool written = guarded(index.row(), [&] {
+    if (recordset_->SetValue(index.column(), text) && recordset_->Update()) return true;
     recordset_->CancelUpdate();  // the refusal is logged by the recordset
     return false;
-  }
+  });
+  if (!written) return false;
   // The stored row may differ from the typed text (number text, dates).
   rows_[index.row()] = current_texts();
   emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
@@ -86,7 +88,7 @@ bool RecordsetTableModel::removeRows(int row, int count, const QModelIndex& pare
   if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount()) return false;
   bool all = true;
   for (int r = row + count - 1; r >= row; --r) {
-    if (!seek(r) || !recordset_->Delete()) {
+    if (!seek(r) || !guarded(r, [&] { return recordset_->Delete(); })) {
       all = false;
       continue;
     }
@@ -95,6 +97,10 @@ bool RecordsetTableModel::removeRows(int row, int count, const QModelIndex& pare
     endRemoveRows();
   }
   return all;
+}
+
+bool RecordsetTableModel::guarded(int row, const std::function<bool()>& write) {
+  return guard_ ? guard_(rows_[row], write) : write();
 }
 
 bool RecordsetTableModel::seek(int row) {

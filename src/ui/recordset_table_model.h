@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ class RecordsetTableModel final : public QAbstractTableModel {
 
   // Header texts by position; columns beyond keep their field names.
   void set_captions(const QStringList& captions);
+  // Asked before a shown row is written or deleted, with its texts as shown: runs the write
+  // or refuses it (false). Without a guard rows are written as they are.
+  using RowGuard =
+      std::function<bool(const QStringList& shown, const std::function<bool()>& write)>;
+  void set_row_guard(RowGuard guard) { guard_ = std::move(guard); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,11 +42,13 @@ class RecordsetTableModel final : public QAbstractTableModel {
 
  private:
   bool seek(int row);
+  bool guarded(int row, const std::function<bool()>& write);
   QStringList current_texts() const;
 
   std::unique_ptr<Recordset> recordset_;
   std::vector<QStringList> rows_;  // the texts shown, in the recordset's order
   QStringList captions_;
+  RowGuard guard_;
 };
 
 }  // namespace vemo

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +27,9 @@ TableGridWindow::TableGridWindow(Session& session, GridSource source, QWidget* p
     : QWidget(parent, Qt::Window), session_(session), source_(std::move(source)) {
   setObjectName(QStringLiteral("user_table"));
   setWindowTitle(QStringLiteral("用户管理"));
-  table_ = open_grid_table(session_, source_.table);
-  model_ = new RecordsetTableModel(std::move(table_.recordset), this);
-  model_->setObjectName(QStringLiteral("Adodc1"));
-  model_->set_captions(source_.captions);
-
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("DataGrid1"));
-  grid_->setModel(model_);
+  bind_table();
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -52,6 +48,24 @@ TableGridWindow::TableGridWindow(Session& session, GridSource source, QWidget* p
 }
 
 TableGridWindow::~TableGridWindow() = default;
+
+void TableGridWindow::bind_table() {
+  table_ = open_grid_table(session_, source_.table);
+  auto* model = new RecordsetTableModel(std::move(table_.recordset), this);
+  model->setObjectName(QStringLiteral("Adodc1"));
+  model->set_captions(source_.captions);
+  model->set_row_guard([this](const QStringList& shown, const std::function<bool()>& write) {
+    const GridWrite written = write_grid_row(session_, table_, source_.table, shown, write);
+    // The grid shows a row that is no longer stored so: it shows the table anew.
+    if (written == GridWrite::ChangedElsewhere)
+      QTimer::singleShot(0, this, &TableGridWindow::bind_table);
+    return written == GridWrite::Written;
+  });
+  grid_->setModel(model);
+  if (model_) model_->deleteLater();
+  model_ = model;
+  apply_columns();
+}
 
 void TableGridWindow::apply_columns() {
   for (const int column : source_.hidden_columns) grid_->setColumnHidden(column, true);

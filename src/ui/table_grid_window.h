@@ -36,6 +36,8 @@ class TableGridWindow final : public QWidget {
 
  private:
   void apply_columns();
+  // Reads the table and shows it in the grid.
+  void bind_table();
 
   Session& session_;
   GridSource source_;

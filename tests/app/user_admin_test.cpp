@@ -249,20 +249,62 @@ TEST_F(UserAdminTest, NetworkLogInBringsTheServicesUsersInByName) {
   EXPECT_EQ(service->queries, queries + 1);  // the look-up only
 }
 
-TEST_F(UserAdminTest, ClosingTheUserGridMirrorsTheUsersByName) {
-  auto service = go_online({"'甲', 'ADMIN', 'ALL', 's1', ''", "'张三', 'W', 'ALL', 'old', '服务端'",
-                            "'戊', 'R', 'ALL', 's5', '留'"});
-  // Local: one user deleted, one password changed.
-  run(session.main_db_path, {"delete from ws_gxq where username='李四'",
-                             "update ws_gxq set mm='z9' where username='张三'"});
-  on_grid_window_closed(session, "qr_table");
-  EXPECT_TRUE(service->submitted_to.isEmpty());
+TEST_F(UserAdminTest, AGridRowIsWrittenOnlyWhileItIsStoredAsShown) {
+  struct Case {
+    const char* name;
+    QString elsewhere;  // another program, after the grid showed the rows
+    GridWrite result;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", QString(), GridWrite::Written},
+      {"password changed", "update ws_gxq set mm = 'other' where username = '张三'",
+       GridWrite::ChangedElsewhere},
+      {"deleted", "delete from ws_gxq where username = '张三'", GridWrite::ChangedElsewhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(session.main_db_path, {"delete from ws_gxq where username = '张三'",
+                               "insert into ws_gxq (bh, username, userright, fw_b1, mm, bz) "
+                               "values (2, '张三', 'W', '货物运单,', 'w1', '')"});
+    prompts->clear_shown();
+    GridTable grid = open_grid_table(session, "ws_gxq");
+    auto& users = *grid.recordset;
+    ASSERT_TRUE(users.Find("username = '张三'"));
+    QStringList shown;
+    for (int i = 0; i < users.FieldCount(); ++i) shown << users.Text(i);
+    if (!c.elsewhere.isEmpty()) run(session.main_db_path, {c.elsewhere});
+    const QStringList stored = file_rows(session.main_db_path, "select * from ws_gxq");
+    bool written = false;
+    const GridWrite result = write_grid_row(session, grid, "ws_gxq", shown, [&] {
+      written = true;
+      return users.SetValue("userright", "R") && users.Update();
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(written, c.result == GridWrite::Written);
+    if (c.result == GridWrite::Written) {
+      EXPECT_TRUE(prompts->texts().isEmpty());
+      EXPECT_EQ(file_rows(session.main_db_path, "select userright from ws_gxq where bh = 2"),
+                QStringList{"R"});
+    } else {
+      EXPECT_EQ(prompts->texts(), QStringList{kGridRowChangedElsewhere});
+      EXPECT_EQ(file_rows(session.main_db_path, "select * from ws_gxq"), stored);
+    }
+  }
+}
 
+TEST_F(UserAdminTest, ClosingTheUserGridWithoutAServerSendsNothingAndSaysSo) {
+  auto service = go_online({"'甲', 'ADMIN', 'ALL', 's1', ''", "'张三', 'W', 'ALL', 'old', ''"});
+  ASSERT_TRUE(admin_log_in(session, AdminTable::Users, "甲", "s1").succeeded);
+  // Nothing changed in the grid: nothing is sent, nothing said.
   on_grid_window_closed(session, "ws_gxq");
-  EXPECT_EQ(service->submitted_to, QStringList{"DSN=vkr"});
-  EXPECT_EQ(file_rows(dir.file("server.mdb"), "select username, mm, bz from ws_gxq order by bh"),
-            QStringList({"张三|z9|服务端", "管理员|a1|本站", "abba|bb'8|"}));
   EXPECT_TRUE(prompts->texts().isEmpty());
+  // A change that the service cannot take in one transaction is told, and nothing is sent.
+  run(session.main_db_path, {"update ws_gxq set mm='z9' where username='张三'"});
+  on_grid_window_closed(session, "ws_gxq");
+  EXPECT_EQ(prompts->texts(), QStringList{kUsersNotMirrored});
+  EXPECT_TRUE(service->submitted_to.isEmpty());
+  EXPECT_EQ(file_rows(dir.file("server.mdb"), "select username, mm from ws_gxq order by bh"),
+            QStringList({"甲|s1", "张三|old"}));
 }
 
 TEST_F(UserAdminTest, NetworkPasswordChangeGoesToTheService) {

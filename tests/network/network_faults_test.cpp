@@ -397,7 +397,10 @@ TEST_F(NetworkFaultsTest, UsersAreMirroredToTheServerByName) {
   EXPECT_TRUE(can_log_in(QStringLiteral("王刚"), "wq2026"));
   EXPECT_FALSE(can_log_in(QStringLiteral("张丽"), "zl2026"));
 
-  // With the server unreachable the grid's users are not sent, and the clerk is told.
+  // With the server unreachable the grid's changes are not sent, and the clerk is told.
+  grid = open_local_connection(session, session.main_db_path);
+  ASSERT_TRUE(grid.local->execute("update ws_gxq set fw_b1 = '货物运单,' where username = '赵敏'"));
+  grid.local.reset();
   ASSERT_TRUE(server_->stop());
   on_grid_window_closed(session, "ws_gxq");
   EXPECT_TRUE(clerk->prompts->texts().contains(kUsersNotMirrored));

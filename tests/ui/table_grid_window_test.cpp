@@ -1,6 +1,7 @@
 // The table grid window on real widgets: captions, hidden columns and widths, and every edit,
 // new row and deletion reaching the database file at once.
 #include "ui/table_grid_window.h"
+#include "platform/db/connection.h"
 #include "sheet/choice_list.h"
 #include "ui/recordset_table_model.h"
 #include "ui/station_windows.h"
@@ -98,6 +99,43 @@ TEST_F(TableGridWindowTest, EditsAddsAndDeletesReachTheFile) {
   QTest::mouseClick(window->findChild<QPushButton*>("cmdDelete"), Qt::LeftButton);
   EXPECT_EQ(main_rows("select username from ws_gxq order by bh"), QStringList({"admin", "张丽"}));
   EXPECT_EQ(grid->model()->rowCount(), 2);
+}
+
+TEST_F(TableGridWindowTest, ARowChangedElsewhereSinceItWasShownIsNotOverwritten) {
+  auto window = open(admin_grid_source(AdminTable::Users));
+  QTableView* grid = window->DataGrid1();
+  {
+    // Another program: 张丽 changes her password, 王强 is deleted.
+    Connection other;
+    ASSERT_TRUE(other.open(session.main_db_path));
+    ASSERT_TRUE(other.execute("update ws_gxq set mm = '她改的' where username = '张丽'"));
+    ASSERT_TRUE(other.execute("delete from ws_gxq where username = '王强'"));
+  }
+  type_into(grid, row_of(*window, "张丽"), 2, "R");
+  EXPECT_EQ(prompts->texts(), QStringList{kGridRowChangedElsewhere});
+  EXPECT_EQ(main_rows("select userright, mm from ws_gxq where username = '张丽'"),
+            QStringList{"W|她改的"});
+  // The grid shows what is stored; an edit of that is stored.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return row_of(*window, "王强") == -1; }));
+  grid = window->DataGrid1();
+  EXPECT_EQ(grid->model()->index(row_of(*window, "张丽"), 7).data().toString(), "她改的");
+  type_into(grid, row_of(*window, "张丽"), 2, "R");
+  EXPECT_EQ(main_rows("select userright, mm from ws_gxq where username = '张丽'"),
+            QStringList{"R|她改的"});
+
+  // A row changed elsewhere is not deleted.
+  prompts->clear_shown();
+  {
+    Connection other;
+    ASSERT_TRUE(other.open(session.main_db_path));
+    ASSERT_TRUE(other.execute("update ws_gxq set fw_b1 = '货物运单,' where username = 'admin'"));
+  }
+  grid->setFocus();
+  grid->selectRow(row_of(*window, "admin"));
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(prompts->texts(), QStringList{kGridRowChangedElsewhere});
+  EXPECT_EQ(main_rows("select username, fw_b1 from ws_gxq order by bh"),
+            QStringList({"admin|货物运单,", "张丽|ALL"}));
 }
 
 TEST_F(TableGridWindowTest, ARefusedValueLeavesTheRecordAsItWas) {
