@@ -191,16 +191,17 @@ void format_grown_lines(Sheet& sheet, const ReportRun& run) {
 
 namespace {
 
-// Nothing the run wrote is cut: a long name wraps and its row grows to hold it. A page whose
-// cells all wrap (opened from the tree) had its rows fitted while empty and is fitted exactly
-// again; elsewhere rows only grow, keeping the template's heights.
+// Nothing on the filled page is cut: a long name wraps and its row grows to hold it, and so
+// does the name the page was filled for in its key cell. A page whose cells all wrap (opened
+// from the tree) had its rows fitted while empty and is fitted exactly again; elsewhere rows
+// only grow, keeping the template's heights.
 void fit_filled_rows(Sheet& sheet, const ReportRun& run) {
   if (!run.top_written_row) return;
   const int first = *run.top_written_row;
   const int last = std::max(run.bottom_row, run.total_row.value_or(0));
   bool wraps = false;
   for (int c = 1; c <= run.rightmost_column && !wraps; ++c) wraps = sheet.format({first, c}).wrap;
-  sheet.fit_rows_to_text(first, last, wraps ? RowGrowth::Exact : RowGrowth::GrowOnly);
+  sheet.fit_rows_to_text(1, last, wraps ? RowGrowth::Exact : RowGrowth::GrowOnly);
 }
 
 void draw_ax_border(Sheet& sheet, const ReportRun& run) {
