@@ -43,10 +43,8 @@ void on_worker(Work work, Tick tick) {
     work();
     done = true;
   });
-  while (!done) {
-    tick();
-    std::this_thread::sleep_for(kProgressInterval);
-  }
+  // At least one report, however fast the step.
+  for (tick(); !done; tick()) std::this_thread::sleep_for(kProgressInterval);
   worker.join();
 }
 

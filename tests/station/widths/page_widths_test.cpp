@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace vemo::test {
 namespace {
@@ -95,21 +96,33 @@ QString clipped_entry(const Sheet& sheet, const QString& page, CellPos pos, cons
          QString::number(wrap ? has.height() : has.width()) + " (" + key + ')';
 }
 
+// The cells of `area` (each merged area once) that `checked` picks, counted in `measured`; each
+// one not shown whole goes into `cut` once.
+void collect_cut_cells(const Sheet& sheet, const CellArea& area, const QString& page,
+                       const QString& key, const std::function<bool(CellPos)>& checked,
+                       int& measured, QStringList& cut) {
+  const CellPainter painter(sheet);
+  for (int r = area.top; r <= area.bottom; ++r)
+    for (int c = area.left; c <= area.right; ++c) {
+      const CellPos pos{r, c};
+      const auto merged = sheet.merged_area(pos);
+      if ((merged && !(merged->first() == pos)) || !checked(pos)) continue;
+      ++measured;
+      if (painter.text_fits(pos)) continue;
+      const QString entry = clipped_entry(sheet, page, pos, key);
+      if (!cut.contains(entry)) cut << entry;
+    }
+}
+
+CellArea used_area(const Sheet& sheet) { return {1, 1, sheet.used_rows(), sheet.used_columns()}; }
+
 TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
   QStringList too_wide;
   int measured = 0;
   for_every_filled_page(session, [&](const Sheet& sheet, const QString& page, const QString& key) {
-    const CellPainter painter(sheet);
-    for (int r = 1; r <= sheet.used_rows(); ++r)
-      for (int c = 1; c <= sheet.used_columns(); ++c) {
-        const CellPos pos{r, c};
-        const auto merged = sheet.merged_area(pos);
-        if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
-        ++measured;
-        if (painter.text_fits(pos)) continue;
-        const QString entry = clipped_entry(sheet, page, pos, key);
-        if (!too_wide.contains(entry)) too_wide << entry;
-      }
+    collect_cut_cells(
+        sheet, used_area(sheet), page, key,
+        [&](CellPos pos) { return must_show_whole(sheet, pos); }, measured, too_wide);
   });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(too_wide.isEmpty()) << too_wide.size() << " too wide:\n"
@@ -122,17 +135,9 @@ TEST_F(PageWidths, EveryCellIsShownWholeOnTheScreen) {
   QStringList clipped;
   int measured = 0;
   for_every_filled_page(session, [&](const Sheet& sheet, const QString& page, const QString& key) {
-    const CellPainter painter(sheet);
-    for (int r = 1; r <= sheet.used_rows(); ++r)
-      for (int c = 1; c <= sheet.used_columns(); ++c) {
-        const CellPos pos{r, c};
-        const auto merged = sheet.merged_area(pos);
-        if ((merged && !(merged->first() == pos)) || sheet.display_text(pos).isEmpty()) continue;
-        ++measured;
-        if (painter.text_fits(pos)) continue;
-        const QString entry = clipped_entry(sheet, page, pos, key);
-        if (!clipped.contains(entry)) clipped << entry;
-      }
+    collect_cut_cells(
+        sheet, used_area(sheet), page, key,
+        [&](CellPos pos) { return !sheet.display_text(pos).isEmpty(); }, measured, clipped);
   });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " cut:\n" << clipped.mid(0, 300).join('\n');
@@ -148,18 +153,9 @@ TEST_F(PageWidths, EveryPrintedCellIsShownWholeOnEveryPage) {
         const auto job = prepare_print_job(session, page_sheet, PrintKind::Ordinary, {}, &error);
         ASSERT_TRUE(job) << error;
         const Sheet& sheet = job->sheet;
-        const CellPainter painter(sheet);
-        for (int r = job->layout.area.top; r <= job->layout.area.bottom; ++r)
-          for (int c = job->layout.area.left; c <= job->layout.area.right; ++c) {
-            const CellPos pos{r, c};
-            const auto merged = sheet.merged_area(pos);
-            if ((merged && !(merged->first() == pos)) || sheet.display_text(pos).isEmpty())
-              continue;
-            ++measured;
-            if (painter.text_fits(pos)) continue;
-            const QString entry = clipped_entry(sheet, page, pos, key);
-            if (!clipped.contains(entry)) clipped << entry;
-          }
+        collect_cut_cells(
+            sheet, job->layout.area, page, key,
+            [&](CellPos pos) { return !sheet.display_text(pos).isEmpty(); }, measured, clipped);
       });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " cut:\n" << clipped.mid(0, 300).join('\n');
