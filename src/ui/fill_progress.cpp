@@ -13,6 +13,8 @@ namespace {
 // A fill shorter than this shows no dialog at all.
 constexpr int kShowAfterMs = 800;
 constexpr int kStatusMessageMs = 15000;
+// Milliseconds without a report after which the fill counts as ended.
+constexpr int kQuietMs = 300;
 
 }  // namespace
 
@@ -24,6 +26,10 @@ FillProgress::FillProgress(Session& session, QMainWindow& window)
 FillProgress::~FillProgress() { session_.progress = nullptr; }
 
 void FillProgress::report(int done, int total) {
+  // The dialog's own setValue and the engine's pauses run the event loop too: the end of the
+  // fill is not decided in there.
+  in_report_ = true;
+  last_report_.start();
   if (!filling_) {
     filling_ = true;
     lines_ = 0;
@@ -35,8 +41,7 @@ void FillProgress::report(int done, int total) {
     dialog_->setMinimumDuration(kShowAfterMs);
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
-    // The fill has ended once the window's event loop runs again outside this hook.
-    QTimer::singleShot(0, this, &FillProgress::finish_when_idle);
+    QTimer::singleShot(kQuietMs, this, &FillProgress::finish_when_idle);
   }
   if (done >= total) lines_ += total;
   dialog_->setMaximum(std::max(total, 1));
@@ -45,16 +50,16 @@ void FillProgress::report(int done, int total) {
   dialog_->setValue(std::min(done, std::max(total, 1)));
   // Repaints; once the dialog shows (it blocks every other window) the clerk may reach 取消,
   // before that no input may start other work in the middle of the fill.
-  in_report_ = true;
   QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
                                                        : QEventLoop::ExcludeUserInputEvents);
-  in_report_ = false;
   if (dialog_->wasCanceled()) session_.stop_requested = true;
+  in_report_ = false;
 }
 
 void FillProgress::finish_when_idle() {
-  if (in_report_) {
-    QTimer::singleShot(50, this, &FillProgress::finish_when_idle);
+  // The fill has ended when the engine has not reported for a while.
+  if (in_report_ || last_report_.elapsed() < kQuietMs) {
+    QTimer::singleShot(kQuietMs, this, &FillProgress::finish_when_idle);
     return;
   }
   const bool stopped = dialog_ && dialog_->wasCanceled();

@@ -5,6 +5,7 @@
 
 #include "session/session.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -32,6 +33,7 @@ class FillProgress : public QObject {
   std::unique_ptr<QProgressDialog> dialog_;
   bool filling_ = false;
   bool in_report_ = false;
+  QElapsedTimer last_report_;
   int lines_ = 0;  // records placed by the statements finished so far in this fill
 };
 

@@ -4,7 +4,8 @@
 # is filled under a progress dialog with 取消 and ends with its count in the status bar.
 # Screenshots of both while they run.
 # Usage: progress_window.sh BIN_DIR [SHOTS_DIR]   (needs xvfb-run, xdotool, sqlite3; screenshots
-# into SHOTS_DIR need xwd and netpbm)
+# into SHOTS_DIR need xwd and netpbm; VEMO_E2E_WAYBILLS sets the station's size)
+# Not run by ctest: whether the dialog comes at all depends on how fast the machine fills.
 set -euo pipefail
 bin=$1
 shots=${2:-}
@@ -31,7 +32,8 @@ compacting=0
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name 'INTERNET' >/dev/null 2>&1 && break
   xdotool search --onlyvisible --name '^登录$' >/dev/null 2>&1 && compacting=$((compacting + 1))
-  [ "$compacting" = 3 ] && shot compaction_later
+  [ "$compacting" = 6 ] && shot compaction_later
+  [ "$compacting" = 16 ] && shot compaction_copying
   sleep 0.5
 done
 main=$(wait_window 'INTERNET')
@@ -39,10 +41,25 @@ refocus
 sleep 0.5
 height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
 
-# 记帐总收入明细报表 from the tree (its 27th node), from the first day to today.
-click 40 $((21 + 26 * 20))
+# 记帐总收入明细报表 from the tree (its 27th node, 16 px a node), from the first day to today.
+click 40 $((30 + 26 * 16))
 shot report_opened
-keys ctrl+Home Down Right Right
+click 427 80              # 起始日期 C2
 type_text 2020-01-01
 keys Return
-shot report_end_date_list
+click 694 80              # 终止日期 F2
+type_text 2026-12-11
+xdotool key Return
+# The dialog comes once the fill has taken a while, and goes when it is done; the status bar
+# then says how many lines were placed.
+wait_window '^填写报表$' >/dev/null
+sleep 1
+shot report_filling
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name '^填写报表$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
+sleep 0.5
+shot report_filled
+kill -0 "$pid" 2>/dev/null || fail "vemo ended during the fill"
+

@@ -32,8 +32,8 @@ class FillProgressWindow : public FrameFixture {
     };
     run_sheet_queries(session(), session().main_conn, kWholeRange, page);
     session().progress = shown;
-    // The fill has ended once the window's loop runs again.
-    QTest::qWait(200);
+    // The window takes the fill as ended once the engine has been quiet for a while.
+    QTest::qWait(800);
     return reports;
   }
 };
