@@ -93,17 +93,20 @@ TEST_F(FrameTest, LogInDialogListsTheUsersAndTogglesTheNetworkFields) {
 TEST_F(FrameTest, LogInDialogTabsFromTheTopAndAsksBeforeEscapeEndsTheProgram) {
   start();
   LoginDialog* login = frame->login();
-  QWidget* user = login->txtUserName()->focusProxy() ? login->txtUserName()->focusProxy()
-                                                     : login->txtUserName();
+  QWidget* user = login->txtUserName();
   const std::vector<QWidget*> expected = {user,           login->txtPassword(), login->Check3(),
                                           login->Text1(), login->Text2(),       login->CheckBox1(),
                                           login->cmdOK(), login->cmdCancel()};
+  // Tab stops in the focus chain; the name box's own line edit belongs to it.
+  const auto tab_stop = [&](QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && !user->isAncestorOf(w);
+  };
   std::vector<QWidget*> chain;
   QWidget* w = user;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     chain.push_back(w);
     do w = w->nextInFocusChain();
-    while (!(w->focusPolicy() & Qt::TabFocus) && w != user);
+    while (!tab_stop(w) && w != user);
   }
   EXPECT_EQ(chain, expected);
 
