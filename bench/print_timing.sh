@@ -3,11 +3,12 @@
 # print to PDF and to .xlsx against vemo-cli report --out of the same page, in the same run.
 # The figures are ratios to the report (goal: under 2).
 #   bench/print_timing.sh [RUNS]   (default 5; the median of each)
+#   VEMO_BIN=other/build/bin bench/print_timing.sh   runs another build's vemo-cli
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-cli=build/bin/vemo-cli
-[ -x "$cli" ] || cmake --build build -j2 --target vemo-cli
+cli=${VEMO_BIN:-build/bin}/vemo-cli
+[ -x "$cli" ] || [ -n "${VEMO_BIN:-}" ] || cmake --build build -j2 --target vemo-cli
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=offscreen

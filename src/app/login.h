@@ -23,7 +23,7 @@ struct LoginInput {
   QString computer_name;      // Text1
   QString dsn_name = QStringLiteral("vkr");  // Text2
   // Percent done of a compaction, for a progress display.
-  std::function<void(int)> compact_progress;
+  std::function<void(const QString& step, int percent)> compact_progress;
 };
 
 struct LoginOutcome {

@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace vemo::cli {
 namespace {
 
@@ -110,10 +114,13 @@ int run_compact(const Options& options, Io& io) {
   if (!administrator_session(session, options, io)) return 1;
   const qint64 before = QFileInfo(session.main_db_path).size();
   int shown = -10;
-  const CompactOutcome outcome = compact_main_db(session, [&](int percent) {
-    if (percent < shown + 10 && percent != 100) return;
+  QString step;
+  const CompactOutcome outcome = compact_main_db(session, [&](const QString& now, int percent) {
+    // Each step once, and the copy every ten percent.
+    if (now == step && (percent < shown + 10 && percent != 100)) return;
+    step = now;
     shown = percent;
-    io.err << QStringLiteral("压缩 ") << percent << "%\n";
+    io.err << now << (percent >= 0 ? QStringLiteral(" %1%").arg(percent) : QString()) << '\n';
     io.err.flush();
   });
   if (outcome.result != CompactResult::Compacted) {
@@ -127,6 +134,19 @@ int run_compact(const Options& options, Io& io) {
   return 0;
 }
 
+namespace {
+
+// On a terminal, what is looked at now: checking a large database takes a while, and each
+// result is shown as soon as it is known rather than all at the end.
+void checking(Io& io, const QString& path) {
+  io.out.flush();
+  if (!isatty(fileno(stderr))) return;
+  io.err << QStringLiteral("正在检查 ") << QFileInfo(path).fileName() << QStringLiteral("…\n");
+  io.err.flush();
+}
+
+}  // namespace
+
 int run_check(const Options& options, Io& io) {
   const QString folder = options.positional.value(0);
   // Leftovers are looked at before the log-in, which would recover them.
@@ -137,7 +157,10 @@ int run_check(const Options& options, Io& io) {
   QStringList problems;
   for (const QString& leftover : leftovers) problems << QStringLiteral("中断的操作: ") + leftover;
 
+  int checked = 0;
   for (const QString& path : {session.main_db_path, session.set_db_path}) {
+    checking(io, path);
+    ++checked;
     const DatabaseCheck check = check_database_file(path, CheckDepth::Integrity);
     const QString name = QFileInfo(path).fileName();
     if (!check.ok()) {
@@ -164,6 +187,8 @@ int run_check(const Options& options, Io& io) {
 
   // The export copies the transfer template: a damaged one fails every export.
   const QString transfer_template = QDir(session.station_folder).filePath("outmdb_y.md");
+  checking(io, transfer_template);
+  ++checked;
   const DatabaseCheck template_check =
       check_database_file(transfer_template, CheckDepth::Integrity);
   if (template_check.ok()) {
@@ -191,7 +216,9 @@ int run_check(const Options& options, Io& io) {
 
   for (const QString& problem : problems) io.err << problem << '\n';
   if (!problems.isEmpty()) return 1;
-  io.out << QStringLiteral("站点完好\n");
+  io.out << QStringLiteral("站点完好（检查了 %1 个数据库，%2 个文件的形式）\n")
+                .arg(checked)
+                .arg(database_files(session).size());
   return 0;
 }
 

@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace vemo::cli {
 
 int run_init(const Options& options, Io& io) {
@@ -38,6 +42,13 @@ int run_init(const Options& options, Io& io) {
     io.err << QStringLiteral("建立站点文件夹 ") << folder << QStringLiteral("，演示运单 ")
            << number_text(setup.demo_waybills) << QStringLiteral(" 张…\n");
     io.err.flush();
+    if (isatty(fileno(stderr))) {
+      setup.demo_progress = [&io](int done, int total) {
+        io.err << QStringLiteral("\r演示运单：已写 %1/%2 张").arg(done).arg(total)
+               << (done >= total ? "\n" : "");
+        io.err.flush();
+      };
+    }
   }
   QElapsedTimer timer;
   timer.start();

@@ -6,8 +6,8 @@
 #include "data/connections.h"
 #include "data/database_check.h"
 #include "document/document_scope.h"
+#include "document/open_document.h"
 #include "pages/catalog.h"
-#include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
     return 1;
   }
   const QString template_path = QDir(folder).filePath(page + QStringLiteral(".htm"));
-  if (!QFileInfo::exists(template_path) || !load_template(sheet, template_path)) {
+  if (!QFileInfo::exists(template_path) || !load_page_template(session, sheet, page)) {
     io.err << QStringLiteral("无法读取页面模板: ") << template_path << '\n';
     return 1;
   }

@@ -3,12 +3,14 @@
 #include "cli/page_fill.h"
 #include "cli/written_file.h"
 #include "platform/paint/cell_painter.h"
+#include "platform/paint/font_text_measure.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace vemo::cli {
 
@@ -22,6 +24,8 @@ int run_render(const Options& options, Io& io) {
   }
   Session session;
   Sheet sheet;
+  // Rows are fitted to the text as it is drawn, as in the window's grid.
+  sheet.set_text_measure(std::make_shared<FontTextMeasure>());
   if (const int status = fill_page(session, sheet, folder, page,
                                    options.value(QStringLiteral("params")), options, io))
     return status;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -20,6 +21,9 @@ namespace {
 constexpr const char* kWhere = "compact_main_db";
 const QString kCompactFailed = QStringLiteral("数据库压缩失败，数据未改变：");
 constexpr std::chrono::milliseconds kProgressInterval{100};
+const QString kCheckingBefore = QStringLiteral("正在检查数据库…");
+const QString kCopying = QStringLiteral("正在压缩数据库…");
+const QString kCheckingAfter = QStringLiteral("正在检查压缩后的数据库…");
 
 // Reading the file once with write access rolls back a journal a crash left beside it;
 // a copy of the file alone would lose that rollback.
@@ -30,29 +34,43 @@ DbProblem settle(const QString& path, QString* why) {
   return connection.problem();
 }
 
-// VACUUM INTO runs on a worker thread while this thread reports progress by the size the
-// new file has reached, so a window stays responsive through a long compaction.
-bool vacuum_with_progress(const QString& source, const QString& destination, NewFileForm form,
-                          const CompactProgress& report, QString* why) {
+// Long steps run on a worker thread while this thread reports every tenth of a second, so a
+// window stays responsive and shows that work goes on.
+template <typename Work, typename Tick>
+void on_worker(Work work, Tick tick) {
   std::atomic<bool> done = false;
-  bool ok = false;
-  QString worker_why;
   std::thread worker([&] {
-    ok = vacuum_into(source, destination, form, &worker_why);
+    work();
     done = true;
   });
-  fault_point("compact.writing");
-  const qint64 source_size = std::max<qint64>(1, QFileInfo(source).size());
-  int last = -1;
-  while (!done) {
-    std::this_thread::sleep_for(kProgressInterval);
-    const qint64 written = QFileInfo(destination).size();
-    const int percent = int(std::min<qint64>(99, written * 100 / source_size));
-    if (report && percent != last) report(percent);
-    last = percent;
-  }
+  // At least one report, however fast the step.
+  for (tick(); !done; tick()) std::this_thread::sleep_for(kProgressInterval);
   worker.join();
-  *why = worker_why;
+}
+
+// The step's checks with a pulse for the progress display.
+DatabaseCheck check_with_pulse(const QString& path, const QString& step,
+                               const CompactProgress& report) {
+  DatabaseCheck check;
+  on_worker([&] { check = check_database_file(path, CheckDepth::Counted); },
+            [&] {
+              if (report) report(step, -1);
+            });
+  return check;
+}
+
+// VACUUM INTO, with progress by the size the new file has reached.
+bool vacuum_with_progress(const QString& source, const QString& destination, NewFileForm form,
+                          const CompactProgress& report, QString* why) {
+  bool ok = false;
+  const qint64 source_size = std::max<qint64>(1, QFileInfo(source).size());
+  bool started = false;
+  on_worker([&] { ok = vacuum_into(source, destination, form, why); },
+            [&] {
+              if (!std::exchange(started, true)) fault_point("compact.writing");
+              const qint64 written = QFileInfo(destination).size();
+              if (report) report(kCopying, int(std::min<qint64>(99, written * 100 / source_size)));
+            });
   return ok;
 }
 
@@ -89,21 +107,21 @@ CompactOutcome compact_main_db(const DataState& state, const CompactProgress& pr
   if (problem != DbProblem::None) {
     return failed("compacting " + main, database_problem_message(main, problem));
   }
-  const DatabaseCheck before = check_database_file(main, CheckDepth::Counted);
+  const DatabaseCheck before = check_with_pulse(main, kCheckingBefore, progress);
   if (!before.ok()) {
     return failed("compacting " + main, database_problem_message(main, before.problem));
   }
   remove_copy(copy);  // a copy an earlier run left is never trusted
 
   const NewFileForm form = state.developer_mode() ? NewFileForm::AsWritten : NewFileForm::Scrambled;
-  if (progress) progress(0);
+  if (progress) progress(kCopying, 0);
   if (!vacuum_with_progress(main, copy, form, progress, &why)) {
     return failed("compacting " + main + " into " + copy, why, copy);
   }
   fault_point("compact.written");
   if (!sync_file(copy, &why)) return failed("syncing " + copy, why, copy);
 
-  const DatabaseCheck after = check_database_file(copy, CheckDepth::Counted);
+  const DatabaseCheck after = check_with_pulse(copy, kCheckingAfter, progress);
   if (!after.ok()) return failed("checking " + copy, after.detail, copy);
   if (after.rows != before.rows) {
     return failed("checking " + copy, QStringLiteral("压缩后的行数与原文件不符"), copy);
@@ -116,7 +134,7 @@ CompactOutcome compact_main_db(const DataState& state, const CompactProgress& pr
 
   if (!replace_file(copy, main, &why)) return failed("replacing " + main, why, copy);
   fault_point("compact.replaced");
-  if (progress) progress(100);
+  if (progress) progress(QStringLiteral("压缩完毕"), 100);
   return {CompactResult::Compacted, {}};
 }
 

@@ -21,8 +21,10 @@ struct CompactOutcome {
   QString message;  // for the clerk when the compaction failed
 };
 
-// Percent done, 0 … 100, called now and then while the new file is written.
-using CompactProgress = std::function<void(int percent)>;
+// What the compaction does now and how far it got: called at least every tenth of a second
+// through the whole run, with the percent of the new file written (0 … 100), or -1 while a
+// step whose length is not known runs (the checks before and after the copy).
+using CompactProgress = std::function<void(const QString& step, int percent)>;
 
 // The temporary copy beside the main file: 澜川x.mdb.
 QString compaction_copy_path(const DataState& state);

@@ -43,16 +43,19 @@ void place_picture(Session& session, const QString& position) {
   session.logo_y = static_cast<int>(std::lround(*y));
 }
 
-// The template beside the databases; a name that would reach outside the folder loads none.
+}  // namespace
+
 bool load_page_template(Session& session, Sheet& sheet, const QString& name) {
   if (name.contains('/') || name.contains('\\') || name.contains(QStringLiteral(".."))) {
     log_skip(kWhere, name, QStringLiteral("not a document name"));
     return false;
   }
-  return load_template(sheet, session.station_folder + '/' + name + QStringLiteral(".htm"));
+  if (!load_template(sheet, session.station_folder + '/' + name + QStringLiteral(".htm")))
+    return false;
+  // A heading wider than its column wraps instead of losing its end.
+  sheet.fit_rows_to_text(1, sheet.used_rows(), RowGrowth::GrowOnly);
+  return true;
 }
-
-}  // namespace
 
 bool open_document(Session& session, const QString& name, OpenFlag flag) {
   Sheet& sheet = session.Spreadsheet1;

@@ -20,6 +20,11 @@ bool open_document(Session& session, const QString& name, OpenFlag flag = OpenFl
 // no template was loaded (the page is then empty).
 bool load_document_page(Session& session, const QString& name);
 
+// The page's template beside the databases loaded into `sheet`, its rows fitted to the
+// headings' text; a name that would reach outside the folder loads none. False when no
+// template was loaded.
+bool load_page_template(Session& session, Sheet& sheet, const QString& name);
+
 // A click on a node of the navigation tree; nothing happens when the clerk cancels the
 // question about unsaved edits.
 void open_tree_node(Session& session, const TreeNode& node);

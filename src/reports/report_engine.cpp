@@ -259,6 +259,7 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     log_skip(kWhere, parameters, QStringLiteral("parameters incomplete, page not filled"));
     return 0;
   }
+  session.stop_requested = false;
   ReportRun run;
   run.ax_page = catalog && catalog->key.toUpper() == QLatin1String("AX");
   run.set_map(read_cell_map(session, conn, page));
@@ -307,7 +308,14 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     Placer placer(sheet, run, *result, statement.table_name, offset, count);
     const Sheet::Batch batch(sheet);
     for (int j = 0; j < count && !result->Eof(); ++j) {
-      if (session.progress && j % kProgressEvery == 0) session.progress(j, count);
+      if (session.progress && j % kProgressEvery == 0) {
+        session.progress(j, count);
+        if (session.stop_requested) {
+          log_skip(kWhere, page, QStringLiteral("stopped by the clerk after %1 records").arg(j));
+          session.report_rows.remove(&sheet);  // a part of a report is not printed as one
+          return 0;
+        }
+      }
       placer.place_record(j);
       result->MoveNext();
     }

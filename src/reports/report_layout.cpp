@@ -191,15 +191,17 @@ void format_grown_lines(Sheet& sheet, const ReportRun& run) {
 
 namespace {
 
-// A page whose cells wrap (opened from the tree) had its rows fitted while empty: fit the
-// filled rows again, so a name that wraps is not cut in half.
+// Nothing on the filled page is cut: a long name wraps and its row grows to hold it, and so
+// does the name the page was filled for in its key cell. A page whose cells all wrap (opened
+// from the tree) had its rows fitted while empty and is fitted exactly again; elsewhere rows
+// only grow, keeping the template's heights.
 void fit_filled_rows(Sheet& sheet, const ReportRun& run) {
   if (!run.top_written_row) return;
   const int first = *run.top_written_row;
   const int last = std::max(run.bottom_row, run.total_row.value_or(0));
   bool wraps = false;
   for (int c = 1; c <= run.rightmost_column && !wraps; ++c) wraps = sheet.format({first, c}).wrap;
-  if (wraps) sheet.auto_fit_rows(first, last);
+  sheet.fit_rows_to_text(1, last, wraps ? RowGrowth::Exact : RowGrowth::GrowOnly);
 }
 
 void draw_ax_border(Sheet& sheet, const ReportRun& run) {

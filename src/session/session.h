@@ -91,6 +91,9 @@ struct Session : DataState {
   }
   // Long work says how far it got (records placed of a statement's records); empty: silent.
   std::function<void(int done, int total)> progress;
+  // Set by the progress display when the clerk chose 取消; the report engine then stops
+  // placing records (it writes nothing to the databases, so stopping is safe).
+  bool stop_requested = false;
   QString station_folder;
 
   // excel_app has no stand-in: the print engine is created per job.

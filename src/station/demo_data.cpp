@@ -461,6 +461,9 @@ bool DemoWriter::write_slips(const Waybill& w, bool arrival, const QDate& in_day
   return true;
 }
 
+// Waybills written between two progress reports.
+constexpr int kProgressEvery = 1000;
+
 bool DemoWriter::run(QString* error) {
   auto failed = [&] {
     if (error) *error = error_;
@@ -470,6 +473,7 @@ bool DemoWriter::run(QString* error) {
   const int day_count = demo_day_count(options_.waybills);
   const QDate last = options_.last_day;
   for (int i = 0; i < options_.waybills; ++i) {
+    if (options_.progress && i % kProgressEvery == 0) options_.progress(i, options_.waybills);
     const Waybill w = make_waybill(i, day_count);
     const bool dispatched = w.from == home_;
     const QDate next = std::min(w.day.addDays(1), last);
@@ -493,6 +497,7 @@ bool DemoWriter::run(QString* error) {
       if (!write_slips(w, true, arrive, out, random_.chance(0.5))) return failed();
     }
   }
+  if (options_.progress) options_.progress(options_.waybills, options_.waybills);
   return true;
 }
 

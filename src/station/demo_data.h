@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QDate>
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace vemo {
 
@@ -18,6 +20,8 @@ struct DemoOptions {
   std::uint64_t seed = 1;
   QString home_station = QStringLiteral("成都");
   QDate last_day = kDemoLastDay;
+  // Waybills written so far of all; called now and then and once at the end.
+  std::function<void(int done, int total)> progress;
 };
 
 // The number of days the waybills spread over, ending on the last day: about five

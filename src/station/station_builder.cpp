@@ -120,6 +120,7 @@ bool build_main_db(Build& build, const QStringList& pages, const StationSetup& s
     DemoOptions demo;
     demo.waybills = setup.demo_waybills;
     demo.seed = setup.demo_seed;
+    demo.progress = setup.demo_progress;
     if (!setup.station_name.isEmpty()) demo.home_station = setup.station_name;
     if (!write_demo_data(db, demo, &why)) return build.fail(why);
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace vemo {
 
@@ -20,6 +21,7 @@ struct StationSetup {
   QString station_name;   // departure station (B1 of the user list); empty keeps the shipped one
   int demo_waybills = 0;  // 0: no demo data
   std::uint64_t demo_seed = 1;
+  std::function<void(int done, int total)> demo_progress;  // demo waybills written
 };
 
 // Builds a complete station folder in normal mode (database files scrambled). The folder

@@ -7,17 +7,22 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace vemo {
 namespace {
 
 const QString kDesignedUserName = QStringLiteral("tovu");
 const QString kDefaultComputerName = QStringLiteral("localhost");
+const QString kQuitQuestion = QStringLiteral("不登录就退出系统吗？");
 
 QLabel* caption(const QString& name, const QString& text, QWidget* buddy, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -90,6 +95,13 @@ LoginDialog::LoginDialog(Session& session, UserList& user_list, QWidget* parent)
   Label1_ = new ScrollingLabel(this);
   Label1_->move(width() * 2 / 3, 10);
 
+  // Tab goes from the top down, as the fields are read; the caret still starts in 密码.
+  QWidget* order[] = {txtUserName_, txtPassword_, Check3_, Text1_,
+                      Text2_,       CheckBox1_,   cmdOK_,  cmdCancel_};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  // Rows of the user list apart, so a click lands on the name meant.
+  if (auto* rows = qobject_cast<QListView*>(txtUserName_->view())) rows->setSpacing(3);
+
   connect(cmdOK_, &QPushButton::clicked, this, &LoginDialog::log_in_clicked);
   connect(cmdCancel_, &QPushButton::clicked, this, &LoginDialog::reject);
   connect(Check3_, &QCheckBox::clicked, this, &LoginDialog::network_box_clicked);
@@ -139,8 +151,11 @@ void LoginDialog::log_in_clicked() {
                                                  100, this);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
-    input.compact_progress = [&progress](int percent) {
-      progress->setValue(percent);
+    // A step of unknown length (the checks) shows a moving bar with its name.
+    input.compact_progress = [&progress](const QString& step, int percent) {
+      progress->setLabelText(step);
+      progress->setRange(0, percent < 0 ? 0 : 100);
+      progress->setValue(percent < 0 ? 0 : percent);
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
   }
@@ -165,6 +180,15 @@ void LoginDialog::log_in_clicked() {
   user_list_.note_typed_name(input.user_name);
   hide();
   emit logged_in(outcome);
+}
+
+void LoginDialog::keyPressEvent(QKeyEvent* event) {
+  // Escape would end the program unasked, unlike 取消 that the clerk chose to click.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (session_.prompts->confirm(kQuitQuestion, kLoginTitle)) reject();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void LoginDialog::reject() {

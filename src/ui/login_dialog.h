@@ -26,6 +26,7 @@ class LoginDialog : public QDialog {
   QComboBox* txtUserName() const { return txtUserName_; }
   QLineEdit* txtPassword() const { return txtPassword_; }
   QPushButton* cmdOK() const { return cmdOK_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
   QCheckBox* Check3() const { return Check3_; }
   QLineEdit* Text1() const { return Text1_; }
   QLineEdit* Text2() const { return Text2_; }
@@ -40,6 +41,7 @@ class LoginDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
 
  private:

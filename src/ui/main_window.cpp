@@ -14,6 +14,7 @@
 #include "sheet/page_events.h"
 #include "sheet/reconciliation.h"
 #include "ui/company_logo.h"
+#include "ui/fill_progress.h"
 #include "ui/print_preview.h"
 #include "ui/twips.h"
 #include "ui/window_keys.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(Session& session, MenuCommands frame_commands, QWidget* p
   build_menus();
   add_own_commands();
   install_window_keys(*this, session_);
+  new FillProgress(session_, *this);
   connect_page();
   sync_from_model();
 }

@@ -117,12 +117,14 @@ bool SearchDialog::run_search() {
   criteria.phone = phone_->text();
   criteria.departure = departure_->text();
   criteria.arrival = arrival_->text();
+  // The last search's result goes as soon as its criteria change: under a date error it
+  // would look like the answer to the criteria now typed.
+  results_->setRowCount(0);
+  hits_.clear();
   if (!read_date(from_, &criteria.from) || !read_date(to_, &criteria.to)) {
     status_->setText(QStringLiteral("日期应写成 年-月-日，例如 2026-12-01"));
     return false;
   }
-  results_->setRowCount(0);
-  hits_.clear();
   if (criteria.empty()) {
     status_->setText(QStringLiteral("请至少填写一个条件"));
     return true;

@@ -52,9 +52,11 @@ QString status_text(Session& session) {
                QStringLiteral("）");
   parts << QStringLiteral("发站: ") + session.start_station;
   parts << QStringLiteral("页面: ") + sheet.name();
-  const QString key = sheet.name().isEmpty()
-                          ? QString()
-                          : read_page_ysth(session, session.main_conn, sheet).trimmed();
+  QString key = sheet.name().isEmpty()
+                    ? QString()
+                    : read_page_ysth(session, session.main_conn, sheet).trimmed();
+  // Empty key cells joined by "*" are no number.
+  if (QString(key).remove('*').trimmed().isEmpty()) key.clear();
   parts << QStringLiteral("编号: ") + (key.isEmpty() ? QStringLiteral("—") : key);
   // A document without its number has nothing stored, whatever the last save did.
   if (key.isEmpty() && !sheet.name().isEmpty() &&

@@ -72,12 +72,20 @@ TEST(CompactMainDb, LeavesASmallerFileWithTheSameDataInTheModesForm) {
     const qint64 size = QFileInfo(state.main_db_path).size();
 
     QList<int> progress;
-    const CompactOutcome outcome =
-        compact_main_db(state, [&](int percent) { progress << percent; });
+    QStringList steps;
+    const CompactOutcome outcome = compact_main_db(state, [&](const QString& step, int percent) {
+      if (percent >= 0) progress << percent;
+      if (!steps.contains(step)) steps << step;
+    });
     EXPECT_EQ(outcome.result, CompactResult::Compacted) << c.name;
     ASSERT_FALSE(progress.isEmpty()) << c.name;
     EXPECT_EQ(progress.first(), 0) << c.name;
     EXPECT_EQ(progress.last(), 100) << c.name;
+    // The checks before and after the copy say so while they run.
+    EXPECT_EQ(steps,
+              (QStringList{QStringLiteral("正在检查数据库…"), QStringLiteral("正在压缩数据库…"),
+                           QStringLiteral("正在检查压缩后的数据库…"), QStringLiteral("压缩完毕")}))
+        << c.name;
     EXPECT_LT(QFileInfo(state.main_db_path).size(), size / 4) << c.name;
     EXPECT_EQ(all_rows(state.main_db_path), rows) << c.name;
     EXPECT_EQ(file_form(state.main_db_path), c.form) << c.name;

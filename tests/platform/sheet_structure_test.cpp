@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vemo {
 namespace {
 
@@ -133,6 +135,48 @@ TEST(Geometry, PositionsAreSumsOfWidthsAndHeights) {
   sheet.set_scroll_position(50, 10);
   EXPECT_EQ(sheet.view_left({1, 3}), 100 + kDefaultColumnWidth - 50);
   EXPECT_EQ(sheet.view_top({1, 1}), -10);
+}
+
+// Row tops are summed once and kept: every change of a height must be seen by the next call.
+TEST(Geometry, RowTopsFollowEveryChangeOfHeight) {
+  Sheet sheet;
+  sheet.range("A1").set_value(QString::fromUtf8("托运人详细地址在昆明市官渡区某某路一百号"));
+  sheet.update_format(sheet.range("A1").area(), [](CellFormat& f) { f.wrap = true; });
+  const auto summed = [&](int row) {
+    int top = 0;
+    for (int r = 1; r < row; ++r) top += sheet.row_height(r);
+    return top;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"set", [&] { sheet.set_row_height(3, 45); }},
+      {"set past the stored rows", [&] { sheet.set_row_height(40, 7); }},
+      {"insert", [&] { sheet.insert_rows(2, 3); }},
+      {"auto-fit", [&] { sheet.auto_fit_rows(1, 2); }},
+      {"fit to text", [&] { sheet.fit_rows_to_text(1, 5, RowGrowth::GrowOnly); }},
+      {"clear", [&] { sheet.clear(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    (void)sheet.row_top(50);  // the sums are kept from here
+    change();
+    for (int row : {1, 2, 3, 4, 6, 41, 60}) EXPECT_EQ(sheet.row_top(row), summed(row)) << name;
+  }
+}
+
+TEST(Geometry, FittingToTextWrapsLongTextsButNotNumbersAndGrowsOnlyWhenAsked) {
+  Sheet sheet;
+  sheet.set_column_width(1, 60);
+  sheet.set_column_width(2, 60);
+  sheet.range("A1").set_value(QString::fromUtf8("体积(立方米)与保价金额(元)"));
+  sheet.range("B1").set_value("12345678901234");
+  sheet.range("A2").set_value(QString::fromUtf8("短"));
+  sheet.set_row_height(2, 80);
+  sheet.fit_rows_to_text(1, 2, RowGrowth::GrowOnly);
+  EXPECT_TRUE(sheet.format({1, 1}).wrap);
+  EXPECT_FALSE(sheet.format({1, 2}).wrap);  // a number is never broken
+  EXPECT_GT(sheet.row_height(1), 2 * kDefaultRowHeight);
+  EXPECT_EQ(sheet.row_height(2), 80);  // tall enough already
+  sheet.fit_rows_to_text(1, 2, RowGrowth::Exact);
+  EXPECT_EQ(sheet.row_height(2), kDefaultRowHeight);
 }
 
 TEST(Geometry, AutoFitGrowsWrappedRowsByTheirText) {

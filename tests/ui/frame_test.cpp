@@ -14,11 +14,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -86,6 +88,39 @@ TEST_F(FrameTest, LogInDialogListsTheUsersAndTogglesTheNetworkFields) {
   EXPECT_FALSE(login->CheckBox1()->isEnabled());
   login->Check3()->click();
   EXPECT_TRUE(login->CheckBox1()->isEnabled());
+}
+
+TEST_F(FrameTest, LogInDialogTabsFromTheTopAndAsksBeforeEscapeEndsTheProgram) {
+  start();
+  LoginDialog* login = frame->login();
+  QWidget* user = login->txtUserName();
+  const std::vector<QWidget*> expected = {user,           login->txtPassword(), login->Check3(),
+                                          login->Text1(), login->Text2(),       login->CheckBox1(),
+                                          login->cmdOK(), login->cmdCancel()};
+  // Tab stops in the focus chain; the name box's own line edit belongs to it.
+  const auto tab_stop = [&](QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && !user->isAncestorOf(w);
+  };
+  std::vector<QWidget*> chain;
+  QWidget* w = user;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    chain.push_back(w);
+    do w = w->nextInFocusChain();
+    while (!tab_stop(w) && w != user);
+  }
+  EXPECT_EQ(chain, expected);
+
+  prompts->push(PromptAnswer::No);
+  QTest::keyClick(login, Qt::Key_Escape);
+  ASSERT_EQ(prompts->shown().size(), 1u);
+  EXPECT_EQ(prompts->shown()[0].buttons, PromptButtons::YesNo);
+  EXPECT_TRUE(prompts->shown()[0].text.contains(QStringLiteral("退出")))
+      << prompts->shown()[0].text;
+  EXPECT_TRUE(login->isVisible());  // No: the log-in goes on
+  prompts->push(PromptAnswer::Yes);
+  QTest::keyClick(login, Qt::Key_Escape);
+  EXPECT_FALSE(login->isVisible());
+  EXPECT_FALSE(login->LoginSucceeded);
 }
 
 TEST_F(FrameTest, RightsDecideMenusAndBottomButtons) {

@@ -3,6 +3,7 @@
 #include "ui/search_dialog.h"
 #include "app/login.h"
 #include "data/connections.h"
+#include "document/open_document.h"
 #include "platform/db/recordset.h"
 #include "platform/sheet/sheet.h"
 #include "reports/waybill_search.h"
@@ -242,9 +243,21 @@ TEST_F(SearchWindow, CtrlFFindsAWaybillAndOpensItOnThePage) {
   ASSERT_TRUE(dialog.run_search());
   EXPECT_EQ(dialog.results()->rowCount(), 0);
   EXPECT_EQ(dialog.status()->text(), QStringLiteral("没有找到符合条件的运单"));
+  // A date error takes the last answer away: it does not answer what is typed now.
   dialog.number()->clear();
+  dialog.shipper()->setText(shipper);
+  ASSERT_TRUE(dialog.run_search());
+  ASSERT_GE(dialog.results()->rowCount(), 1);
   dialog.from()->setText("2026-13-45");
   EXPECT_FALSE(dialog.run_search());
+  EXPECT_EQ(dialog.results()->rowCount(), 0);
+  EXPECT_EQ(dialog.status()->text(), QStringLiteral("日期应写成 年-月-日，例如 2026-12-01"));
+
+  // An empty report page has no number, not the "*" between its empty key cells.
+  ASSERT_TRUE(open_document(session(), QStringLiteral("澜川物流货物运输日报表")));
+  const QString report_status = status_text(session());
+  EXPECT_TRUE(report_status.contains(QStringLiteral("编号: —"))) << report_status;
+  EXPECT_FALSE(report_status.contains('*')) << report_status;
 }
 
 }  // namespace

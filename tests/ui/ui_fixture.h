@@ -34,7 +34,7 @@ class FrameFixture : public ::testing::Test {
   void SetUp() override {
     QCoreApplication::setApplicationVersion(QStringLiteral("2.1.138"));
     StationSetup setup;
-    setup.demo_waybills = 6;
+    setup.demo_waybills = demo_waybills;
     QString error;
     ASSERT_TRUE(build_station(folder(), setup, &error)) << error;
     new_frame();
@@ -49,6 +49,8 @@ class FrameFixture : public ::testing::Test {
   }
 
   QString folder() const { return dir.filePath(QStringLiteral("station")); }
+  // The size of the demo station; a fixture for long work sets more before SetUp.
+  int demo_waybills = 6;
   Session& session() { return *session_; }
 
   // A fresh program start: a new session and user list and a frame on them.

@@ -16,8 +16,8 @@ namespace vemo {
 
 namespace {
 
-constexpr qreal kTextPadding = 2;
-constexpr qreal kTextVerticalPadding = 1;
+constexpr qreal kTextPadding = kCellTextPadding;
+constexpr qreal kTextVerticalPadding = kCellTextVerticalPadding;
 
 QPen border_pen(const Border& border) {
   // Weights 1 hairline, 2 thin, 3 medium, 4 thick.
@@ -57,8 +57,6 @@ void draw_edge(QPainter& painter, const Border& border, QPointF from, QPointF to
 
 }  // namespace
 
-qreal text_room(qreal cell_width) { return cell_width - 2 * kTextPadding; }
-
 FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
                          const QFontMetricsF& metrics) {
   if (metrics.horizontalAdvance(text) <= room) return {text, false};
@@ -77,26 +75,18 @@ bool CellPainter::text_fits(CellPos pos) const {
   const QString text = sheet_.display_text(unit.first());
   const CellFormat& format = sheet_.format(unit.first());
   if (text.isEmpty()) return true;
-  if (format.wrap) return wrapped_height(pos) <= area_size(unit).height();
-  const QFontMetricsF& metrics = font_metrics(format.font);
-  return metrics.horizontalAdvance(text) <= text_room(area_size(unit).width());
+  const QSizeF size = area_size(unit);
+  if (format.wrap) return wrapped_height(pos) <= size.height();
+  return fits_on_one_line(text, format.font, size.width(), measure_);
 }
 
 qreal CellPainter::wrapped_height(CellPos pos) const {
   const CellArea unit = sheet_.merged_area(pos).value_or(CellArea::of(pos));
   const QString text = sheet_.display_text(unit.first());
   if (text.isEmpty()) return 0;
-  const QFontMetricsF& metrics = font_metrics(sheet_.format(unit.first()).font);
-  const qsizetype lines = wrapped_lines(text, text_room(area_size(unit).width()), metrics).size();
-  return qreal(lines) * metrics.lineSpacing() + 2 * kTextVerticalPadding;
-}
-
-const QFontMetricsF& CellPainter::font_metrics(const CellFont& font) const {
-  const QString key =
-      QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic);
-  std::shared_ptr<QFontMetricsF>& known = metrics_[key];
-  if (!known) known = std::make_shared<QFontMetricsF>(qt_font(font));
-  return *known;
+  CellFormat format = sheet_.format(unit.first());
+  format.wrap = true;
+  return text_height(text, format, area_size(unit).width(), measure_);
 }
 
 QSizeF CellPainter::area_size(const CellArea& area) const {

@@ -2,14 +2,12 @@
 // screen, and printed or exported pages.
 #pragma once
 
+#include "platform/paint/font_text_measure.h"
 #include "platform/sheet/cell_address.h"
 
-#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
-
-#include <memory>
 
 class QFontMetricsF;
 class QPainter;
@@ -26,9 +24,6 @@ struct FittedText {
   QString text;
   bool from_left = false;
 };
-// The width a one-line text may take in a cell `cell_width` pixels wide (padding aside).
-qreal text_room(qreal cell_width);
-
 FittedText fit_cell_text(const QString& text, bool is_number, qreal room,
                          const QFontMetricsF& metrics);
 
@@ -58,7 +53,8 @@ class CellPainter {
   qreal wrapped_height(CellPos pos) const;
 
   // The screen metrics of a cell font, kept: a long report asks for a few fonts many times.
-  const QFontMetricsF& font_metrics(const CellFont& font) const;
+  const QFontMetricsF& font_metrics(const CellFont& font) const { return measure_.metrics(font); }
+  const FontTextMeasure& measure() const { return measure_; }
 
  private:
   void paint_background(QPainter& painter, const QRectF& rect, CellPos first) const;
@@ -66,7 +62,7 @@ class CellPainter {
   void paint_borders(QPainter& painter, const QRectF& rect, const CellArea& unit) const;
 
   const Sheet& sheet_;
-  mutable QHash<QString, std::shared_ptr<QFontMetricsF>> metrics_;
+  FontTextMeasure measure_;
 };
 
 }  // namespace vemo

@@ -1,9 +1,7 @@
-// Estimated text extents: wide (CJK) characters take one em, others a little over half.
+// Text extents for fitting rows, and the estimate used without a font engine.
 #include "platform/sheet/row_fit.h"
 
 #include "platform/sheet/text_wrap.h"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -13,35 +11,40 @@ namespace vemo {
 namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
-constexpr int kCellPadding = 3;
 
 bool is_wide(QChar c) { return c.unicode() >= 0x1100; }
 
-double text_width(const QString& line, const CellFont& font) {
+}  // namespace
+
+double EstimatedTextMeasure::width(const QString& text, const CellFont& font) const {
   const double em = font.size * kPixelsPerPoint;
   double width = 0;
-  for (const QChar c : line) width += is_wide(c) ? em : em * 0.55;
+  for (const QChar c : text) width += is_wide(c) ? em : em * 0.55;
   return font.bold ? width * 1.08 : width;
 }
 
-}  // namespace
-
-int line_height(const CellFont& font) {
-  return static_cast<int>(std::ceil(std::max(1.0, font.size) * kPixelsPerPoint * 1.15));
+double EstimatedTextMeasure::line_height(const CellFont& font) const {
+  return std::ceil(std::max(1.0, font.size) * kPixelsPerPoint * 1.15);
 }
 
-int fitted_height(const QString& text, const CellFormat& format, int width) {
-  int lines = 0;
-  const int usable = std::max(1, width - kCellPadding);
+bool fits_on_one_line(const QString& text, const CellFont& font, double width,
+                      const TextMeasure& measure) {
+  return measure.width(text, font) <= text_room(width);
+}
+
+double text_height(const QString& text, const CellFormat& format, double width,
+                   const TextMeasure& measure) {
+  qsizetype lines = 0;
   if (!format.wrap) {
-    lines = int(text.count('\n')) + 1;
+    lines = text.count('\n') + 1;
   } else {
     // Broken as the painter breaks it, so that the row holds every line it draws.
-    lines = int(wrap_text(text, usable, [&](const QString& piece) {
-                  return text_width(piece, format.font);
-                }).size());
+    lines = wrap_text(text, text_room(width), [&](const QString& piece) {
+              return measure.width(piece, format.font);
+            }).size();
   }
-  return std::max(1, lines) * line_height(format.font) + kCellPadding;
+  return double(std::max<qsizetype>(1, lines)) * measure.line_height(format.font) +
+         2 * kCellTextVerticalPadding;
 }
 
 }  // namespace vemo

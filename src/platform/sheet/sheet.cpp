@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace vemo {
@@ -34,6 +35,7 @@ void Sheet::clear() {
   d_->merge_bounds.reset();
   d_->column_widths.clear();
   d_->row_heights.clear();
+  d_->row_tops.clear();
   d_->graph.clear();
   d_->is_protected = false;
   d_->selection = CellArea();
@@ -244,6 +246,7 @@ void Sheet::set_row_height(int row, int height) {
   if (row < 1 || row > kMaxRows) return;
   if (static_cast<int>(d_->row_heights.size()) < row) d_->row_heights.resize(row, 0);
   d_->row_heights[row - 1] = clamp_size(height);
+  d_->row_tops.clear();
   if (d_->hooks.layout_changed) d_->hooks.layout_changed();
 }
 
@@ -254,12 +257,42 @@ int Sheet::column_left(int col) const {
 }
 
 int Sheet::row_top(int row) const {
-  const int stored = static_cast<int>(d_->row_heights.size());
-  const int last = std::min(row, kMaxRows + 1);
-  long long top = static_cast<long long>(kDefaultRowHeight) * std::max(0, last - 1 - stored);
-  for (int r = 1; r < last && r <= stored; ++r) top += row_height(r);
+  const auto& heights = d_->row_heights;
+  const int stored = static_cast<int>(heights.size());
+  auto& tops = d_->row_tops;
+  if (tops.size() != heights.size() + 1) {
+    tops.assign(heights.size() + 1, 0);
+    for (int r = 1; r <= stored; ++r) tops[r] = tops[r - 1] + row_height(r);
+  }
+  const int last = std::clamp(row, 1, kMaxRows + 1);
+  const long long top = tops[std::min(last - 1, stored)] +
+                        static_cast<long long>(kDefaultRowHeight) * std::max(0, last - 1 - stored);
   return static_cast<int>(std::min<long long>(top, INT_MAX));
 }
+
+namespace {
+
+struct FittedCell {
+  CellArea unit;
+  int width = 0;
+};
+
+// The cells of a row whose text decides its height: not a part of a merged area other than its
+// top-left cell, nor of one reaching over several rows.
+std::vector<FittedCell> fitted_cells(const Sheet& sheet, const CellRow& cells, int row) {
+  std::vector<FittedCell> fitted;
+  for (const StoredCell& cell : cells) {
+    const CellPos pos{row, cell.col};
+    const auto merged = sheet.merged_area(pos);
+    if (merged && (merged->rows() > 1 || merged->left != cell.col)) continue;
+    FittedCell one{merged.value_or(CellArea::of(pos))};
+    for (int c = one.unit.left; c <= one.unit.right; ++c) one.width += sheet.column_width(c);
+    fitted.push_back(one);
+  }
+  return fitted;
+}
+
+}  // namespace
 
 void Sheet::auto_fit_rows(int first_row, int last_row) {
   first_row = std::max(first_row, 1);
@@ -268,24 +301,51 @@ void Sheet::auto_fit_rows(int first_row, int last_row) {
   for (int r = std::max(first_row, d_->used_rows() + 1);
        r <= std::min(last_row, static_cast<int>(heights.size())); ++r)
     heights[r - 1] = 0;
-  last_row = std::min(last_row, d_->used_rows());
+  d_->row_tops.clear();
+  fit_rows_to_text_of(first_row, std::min(last_row, d_->used_rows()), RowGrowth::Exact,
+                      WrapLong::No);
+}
+
+void Sheet::fit_rows_to_text(int first_row, int last_row, RowGrowth growth) {
+  fit_rows_to_text_of(std::max(first_row, 1), std::min(last_row, d_->used_rows()), growth,
+                      WrapLong::Yes);
+}
+
+void Sheet::fit_rows_to_text_of(int first_row, int last_row, RowGrowth growth, WrapLong wrap) {
+  const TextMeasure& measure = text_measure();
   for (int r = first_row; r <= last_row; ++r) {
-    int height = kDefaultRowHeight;
-    if (r <= static_cast<int>(d_->rows.size()))
-      for (const StoredCell& cell : d_->rows[r - 1]) {
-        const CellArea* merged = d_->merge_of({r, cell.col});
-        if (merged && (merged->rows() > 1 || merged->left != cell.col)) continue;
-        const QString text = display_text({r, cell.col});
-        if (text.isEmpty()) continue;
-        int width = 0;
-        for (int c = cell.col; c <= (merged ? merged->right : cell.col); ++c)
-          width += column_width(c);
-        height = std::max(height, fitted_height(text, d_->formats.get(cell.format), width));
-      }
+    double needed = growth == RowGrowth::Exact ? kDefaultRowHeight : row_height(r);
+    const auto cells = r <= static_cast<int>(d_->rows.size())
+                           ? fitted_cells(*this, d_->rows[r - 1], r)
+                           : std::vector<FittedCell>{};
+    for (const auto& [unit, width] : cells) {
+      const QString text = display_text(unit.first());
+      if (text.isEmpty()) continue;
+      const CellFormat& format = this->format(unit.first());
+      // Numbers are never broken: the printout fits them by their font and column.
+      if (wrap == WrapLong::Yes && !format.wrap && !value(unit.first()).is_number() &&
+          !fits_on_one_line(text, format.font, width, measure))
+        update_format(unit, [](CellFormat& f) { f.wrap = true; });
+      // A row kept at its height is tall enough for one line: only wrapped texts grow it.
+      if (growth == RowGrowth::GrowOnly && !this->format(unit.first()).wrap) continue;
+      needed = std::max(needed, text_height(text, this->format(unit.first()), width, measure));
+    }
+    const int height = static_cast<int>(std::ceil(needed));
+    if (height == row_height(r) && r <= static_cast<int>(d_->row_heights.size())) continue;
     if (static_cast<int>(d_->row_heights.size()) < r) d_->row_heights.resize(r, 0);
-    d_->row_heights[r - 1] = height;
+    d_->row_heights[r - 1] = clamp_size(height);
   }
+  d_->row_tops.clear();
   if (d_->hooks.layout_changed) d_->hooks.layout_changed();
+}
+
+void Sheet::set_text_measure(std::shared_ptr<const TextMeasure> measure) {
+  d_->text_measure = std::move(measure);
+}
+
+const TextMeasure& Sheet::text_measure() const {
+  static const EstimatedTextMeasure estimate;
+  return d_->text_measure ? *d_->text_measure : estimate;
 }
 
 int Sheet::used_rows() const { return d_->used_rows(); }

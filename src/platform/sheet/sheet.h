@@ -46,6 +46,11 @@
 
 namespace vemo {
 
+class TextMeasure;
+
+// How fitting treats a row that is already taller than its text needs.
+enum class RowGrowth { Exact, GrowOnly };
+
 // Default geometry, in pixels.
 inline constexpr int kDefaultColumnWidth = 64;
 inline constexpr int kDefaultRowHeight = 20;
@@ -127,7 +132,17 @@ class Sheet {
   void set_row_height(int row, int height);
   int column_left(int col) const;  // sum of the widths of the columns before it
   int row_top(int row) const;      // sum of the heights of the rows before it
+  // Rows first..last as tall as their wrapped texts need, one line for the rest (the grid's
+  // "fit row heights"); rows past the used part go back to the default height.
   void auto_fit_rows(int first_row, int last_row);
+  // Nothing cut: a text (not a number) wider than its cell is wrapped, and each of the rows
+  // is made as tall as its texts need; Exact fits them as auto_fit_rows does, GrowOnly keeps
+  // a row's height where it is enough. Cells merged over several rows keep their heights.
+  void fit_rows_to_text(int first_row, int last_row, RowGrowth growth);
+  // What the fitting measures text with: the font engine of the view or printer showing the
+  // page; an estimate until one is set. Kept when the sheet is cleared.
+  void set_text_measure(std::shared_ptr<const TextMeasure> measure);
+  const TextMeasure& text_measure() const;
   int used_rows() const;  // last row holding a value, formula, format or merged area
   int used_columns() const;
 
@@ -188,6 +203,9 @@ class Sheet {
   struct Data;
 
  private:
+  enum class WrapLong { No, Yes };
+  void fit_rows_to_text_of(int first_row, int last_row, RowGrowth growth, WrapLong wrap);
+
   std::unique_ptr<Data> d_;
 };
 

@@ -92,6 +92,9 @@ struct Sheet::Data final : FormulaCells {
   std::optional<CellArea> merge_bounds;  // around all merges: most cells lie outside it
   std::vector<int> column_widths;        // 0: default
   std::vector<int> row_heights;          // 0: default
+  // Tops of the stored rows and of the row after them, summed once for the many row_top()
+  // calls of drawing and printing a long page; emptied when a height changes.
+  mutable std::vector<long long> row_tops;
   bool is_protected = false;
   bool enable_events = true;
   CellArea selection;
@@ -100,6 +103,7 @@ struct Sheet::Data final : FormulaCells {
   int scroll_y = 0;
   SheetEvents events;
   SheetViewHooks hooks;
+  std::shared_ptr<const TextMeasure> text_measure;
   int batch_depth = 0;
   std::optional<CellArea> batch_written;  // what a batch wrote, for the view at its end
   int event_depth = 0;

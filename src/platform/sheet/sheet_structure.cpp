@@ -155,6 +155,7 @@ void Sheet::insert_rows(int row, int count) {
     if (static_cast<int>(rows.size()) > kMaxRows) rows.resize(kMaxRows);
   }
   auto& heights = d_->row_heights;
+  d_->row_tops.clear();
   if (row - 1 < static_cast<int>(heights.size())) {
     const int above = row > 1 ? heights[row - 2] : 0;
     heights.insert(heights.begin() + (row - 1), count, above);

@@ -1,6 +1,8 @@
 // The page grid over a sheet; every user action goes to the sheet's entry points.
 #include "platform/view/grid_view.h"
 
+#include "platform/paint/font_text_measure.h"
+
 #include "platform/sheet/sheet.h"
 #include "platform/view/cell_delegate.h"
 #include "platform/view/sheet_table_model.h"
@@ -16,6 +18,8 @@ namespace vemo {
 GridView::GridView(Sheet& sheet, QWidget* parent)
     : QTableView(parent), sheet_(sheet), model_(new SheetTableModel(sheet, this)) {
   setModel(model_);
+  // Rows are fitted to the text as the grid draws it.
+  sheet_.set_text_measure(std::make_shared<FontTextMeasure>());
   auto* delegate = new CellDelegate(sheet, this);
   setItemDelegate(delegate);
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |

@@ -1,11 +1,13 @@
-// Every page of a demo station, filled with its demo records, at the template's column widths:
-// no number, date, waybill number or phone is wider than its cell (names may be cut).
+// Every page of a demo station, filled with its demo records as the grid and `vemo-cli render`
+// show it and as it is printed: nothing is cut, neither a number, a date, a waybill number or
+// a phone, nor a heading, a name or a wrapped line.
+#include "document/open_document.h"
 #include "output/print_job.h"
 #include "pages/catalog.h"
 #include "platform/paint/cell_painter.h"
 #include "platform/paint/cell_style_qt.h"
+#include "platform/paint/font_text_measure.h"
 #include "platform/sheet/sheet.h"
-#include "platform/template/page_template.h"
 #include "reports/report_engine.h"
 #include "station/station_fixture.h"
 #include "station/station_pages.h"
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace vemo::test {
 namespace {
@@ -47,22 +50,23 @@ QMap<QString, QStringList> document_keys(Session& session) {
 using PageWidths = DemoStation;
 
 // Fills every page with each of its keys (documents) or its parameters (reports) on one
-// sheet, and hands the filled sheet and the key to `check`.
+// sheet measured as the grid measures it, and hands the filled sheet and the key to `check`.
 template <typename Check>
-void for_every_filled_page(Session& session, const QString& folder, Check check) {
+void for_every_filled_page(Session& session, Check check) {
   QMap<QString, QStringList> fills = document_keys(session);
   const auto reports = page_parameters(session);
   const QStringList pages = catalog_pages(session);
   ASSERT_EQ(pages.size(), 29);
   // One sheet for all pages: the session reads the page's name from it between fills.
   Sheet sheet;
+  sheet.set_text_measure(std::make_shared<FontTextMeasure>());
   session.active_sheet_name = [&sheet] { return sheet.name(); };
   for (const QString& page : pages) {
     if (!fills.contains(page)) fills[page] = QStringList{reports.value(page)};
     const auto catalog = read_catalog_row(session, session.main_conn, page);
     ASSERT_TRUE(catalog) << page;
     for (const QString& key : fills[page]) {
-      ASSERT_TRUE(load_template(sheet, folder + '/' + page + ".htm")) << page;
+      ASSERT_TRUE(load_page_template(session, sheet, page)) << page;
       sheet.set_name(page);
       session.prompts = std::make_shared<ScriptedPrompts>();
       sheet.set_enable_events(false);
@@ -92,26 +96,51 @@ QString clipped_entry(const Sheet& sheet, const QString& page, CellPos pos, cons
          QString::number(wrap ? has.height() : has.width()) + " (" + key + ')';
 }
 
+// The cells of `area` (each merged area once) that `checked` picks, counted in `measured`; each
+// one not shown whole goes into `cut` once.
+void collect_cut_cells(const Sheet& sheet, const CellArea& area, const QString& page,
+                       const QString& key, const std::function<bool(CellPos)>& checked,
+                       int& measured, QStringList& cut) {
+  const CellPainter painter(sheet);
+  for (int r = area.top; r <= area.bottom; ++r)
+    for (int c = area.left; c <= area.right; ++c) {
+      const CellPos pos{r, c};
+      const auto merged = sheet.merged_area(pos);
+      if ((merged && !(merged->first() == pos)) || !checked(pos)) continue;
+      ++measured;
+      if (painter.text_fits(pos)) continue;
+      const QString entry = clipped_entry(sheet, page, pos, key);
+      if (!cut.contains(entry)) cut << entry;
+    }
+}
+
+CellArea used_area(const Sheet& sheet) { return {1, 1, sheet.used_rows(), sheet.used_columns()}; }
+
 TEST_F(PageWidths, NumbersAndDatesFitTheirCellsOnEveryPage) {
   QStringList too_wide;
   int measured = 0;
-  for_every_filled_page(
-      session, folder(), [&](const Sheet& sheet, const QString& page, const QString& key) {
-        const CellPainter painter(sheet);
-        for (int r = 1; r <= sheet.used_rows(); ++r)
-          for (int c = 1; c <= sheet.used_columns(); ++c) {
-            const CellPos pos{r, c};
-            const auto merged = sheet.merged_area(pos);
-            if ((merged && !(merged->first() == pos)) || !must_show_whole(sheet, pos)) continue;
-            ++measured;
-            if (painter.text_fits(pos)) continue;
-            const QString entry = clipped_entry(sheet, page, pos, key);
-            if (!too_wide.contains(entry)) too_wide << entry;
-          }
-      });
+  for_every_filled_page(session, [&](const Sheet& sheet, const QString& page, const QString& key) {
+    collect_cut_cells(
+        sheet, used_area(sheet), page, key,
+        [&](CellPos pos) { return must_show_whole(sheet, pos); }, measured, too_wide);
+  });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(too_wide.isEmpty()) << too_wide.size() << " too wide:\n"
                                   << too_wide.mid(0, 600).join('\n');
+}
+
+// On the screen no heading, name or wrapped line is cut either: long texts wrap and their
+// rows grow, also where the group rule blanked the row's other cells.
+TEST_F(PageWidths, EveryCellIsShownWholeOnTheScreen) {
+  QStringList clipped;
+  int measured = 0;
+  for_every_filled_page(session, [&](const Sheet& sheet, const QString& page, const QString& key) {
+    collect_cut_cells(
+        sheet, used_area(sheet), page, key,
+        [&](CellPos pos) { return !sheet.display_text(pos).isEmpty(); }, measured, clipped);
+  });
+  EXPECT_GT(measured, 1000);
+  EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " cut:\n" << clipped.mid(0, 300).join('\n');
 }
 
 // On paper nothing is cut: headings, names, wrapped rows and the lines a report grew.
@@ -119,23 +148,14 @@ TEST_F(PageWidths, EveryPrintedCellIsShownWholeOnEveryPage) {
   QStringList clipped;
   int measured = 0;
   for_every_filled_page(
-      session, folder(), [&](const Sheet& page_sheet, const QString& page, const QString& key) {
+      session, [&](const Sheet& page_sheet, const QString& page, const QString& key) {
         QString error;
         const auto job = prepare_print_job(session, page_sheet, PrintKind::Ordinary, {}, &error);
         ASSERT_TRUE(job) << error;
         const Sheet& sheet = job->sheet;
-        const CellPainter painter(sheet);
-        for (int r = job->layout.area.top; r <= job->layout.area.bottom; ++r)
-          for (int c = job->layout.area.left; c <= job->layout.area.right; ++c) {
-            const CellPos pos{r, c};
-            const auto merged = sheet.merged_area(pos);
-            if ((merged && !(merged->first() == pos)) || sheet.display_text(pos).isEmpty())
-              continue;
-            ++measured;
-            if (painter.text_fits(pos)) continue;
-            const QString entry = clipped_entry(sheet, page, pos, key);
-            if (!clipped.contains(entry)) clipped << entry;
-          }
+        collect_cut_cells(
+            sheet, job->layout.area, page, key,
+            [&](CellPos pos) { return !sheet.display_text(pos).isEmpty(); }, measured, clipped);
       });
   EXPECT_GT(measured, 1000);
   EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " cut:\n" << clipped.mid(0, 300).join('\n');
