@@ -2,6 +2,7 @@
 // data server of network mode.
 #pragma once
 
+#include "platform/db/field_info.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -13,12 +14,6 @@
 namespace vemo {
 
 class FilterCriteria;
-
-struct FieldInfo {
-  QString name;                       // as the statement names the column
-  FieldType type = FieldType::Empty;  // from the declared type; Empty: taken from the values
-  QString origin;                     // the table column behind it; empty when computed
-};
 
 struct Record {
   QVariantList values;

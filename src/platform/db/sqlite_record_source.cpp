@@ -44,13 +44,15 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
 // record pays nothing), up to a bound per column.
 class RowReader {
  public:
-  RowReader(sqlite3_stmt* statement, bool keyed)
-      : statement_(statement),
-        first_(keyed ? 1 : 0),
-        count_(sqlite3_column_count(statement)),
-        seen_(count_) {}
+  RowReader(sqlite3_stmt* statement, bool keyed) : statement_(statement), first_(keyed ? 1 : 0) {}
 
   Record record() {
+    // Counted at the first row: a schema change since the last run prepares the statement
+    // again at its first step, with the columns of now.
+    if (count_ < 0) {
+      count_ = sqlite3_column_count(statement_);
+      seen_.resize(count_);
+    }
     Record record;
     if (first_ == 1) record.key = sqlite3_column_int64(statement_, 0);
     record.values.reserve(count_ - first_);
@@ -97,7 +99,7 @@ class RowReader {
 
   sqlite3_stmt* statement_;
   int first_;
-  int count_;
+  int count_ = -1;
   bool remember_ = false;
   std::vector<Seen> seen_;
 };
@@ -121,6 +123,18 @@ std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, cons
   return fields;
 }
 
+// The statement's fields, read again only when SQLite prepared it again since.
+const std::vector<FieldInfo>& fields_of(const CachedStatement& statement, int first,
+                                        const QString& table) {
+  StatementColumns& columns = statement.columns();
+  const int prepared = sqlite3_stmt_status(statement.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (columns.prepared != prepared) {
+    columns.fields = statement_fields(statement.get(), first, table);
+    columns.prepared = prepared;
+  }
+  return columns.fields;
+}
+
 }  // namespace
 
 SqliteRecordSource::SqliteRecordSource(SqliteHandlePtr handle, QString name)
@@ -134,6 +148,7 @@ bool SqliteRecordSource::fail(const QString& why) {
 
 std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteHandlePtr& handle,
                                                                    const QString& sql,
+                                                                   const QVariantList& values,
                                                                    QString* error,
                                                                    bool* ran_without_rows) {
   if (ran_without_rows) *ran_without_rows = false;
@@ -152,9 +167,8 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   }
   if (!statement) statement = handle->cached(sql, error);
   if (!statement) return nullptr;
+  for (int i = 0; i < values.size(); ++i) bind_value(statement.get(), i + 1, values[i]);
   const int first = source->keyed_ ? 1 : 0;
-  source->fields_ = statement_fields(statement.get(), first, table);
-  const int count = sqlite3_column_count(statement.get());
   RowReader reader(statement.get(), source->keyed_);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
@@ -163,6 +177,9 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
     if (error) *error = handle->last_error();
     return nullptr;
   }
+  // After the run: a schema change since the last use has prepared the statement again.
+  source->fields_ = fields_of(statement, first, table);
+  const int count = sqlite3_column_count(statement.get());
   if (count == 0) {
     if (ran_without_rows) *ran_without_rows = true;
     return nullptr;
@@ -186,7 +203,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(const SqliteH
     statement = handle->cached(source->load_sql_, error);
     if (!statement) return nullptr;
   }
-  source->fields_ = statement_fields(statement.get(), source->keyed_ ? 1 : 0, table);
+  source->fields_ = fields_of(statement, source->keyed_ ? 1 : 0, table);
   return source;
 }
 

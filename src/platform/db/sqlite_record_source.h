@@ -12,11 +12,13 @@ namespace vemo {
 
 class SqliteRecordSource final : public RecordSource {
  public:
-  // Runs a statement now. A statement over one table (select ... from t [where ...]
-  // [order by ...]) is editable; joins, grouping and aggregates are read-only. nullptr
-  // on failure, and also for a statement that returns no rows (it has run: *ran_without_rows).
+  // Runs a statement now, the values bound to its "?" marks. A statement over one table
+  // (select ... from t [where ...] [order by ...]) is editable; joins, grouping and aggregates
+  // are read-only. nullptr on failure, and also for a statement that returns no rows (it has
+  // run: *ran_without_rows).
   static std::unique_ptr<SqliteRecordSource> open_query(const SqliteHandlePtr& handle,
-                                                        const QString& sql, QString* error,
+                                                        const QString& sql,
+                                                        const QVariantList& values, QString* error,
                                                         bool* ran_without_rows = nullptr);
   // Checks the table and learns its columns without reading any row.
   static std::unique_ptr<SqliteRecordSource> open_table(const SqliteHandlePtr& handle,
