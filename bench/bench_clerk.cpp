@@ -9,7 +9,8 @@
 // the run in a temporary folder). With two or more stations it prints each action's growth
 // from the first to the last. `bench_clerk --browse
 // STATION` only presses 下一个 100 times, for measuring the peak memory with /usr/bin/time -v;
-// `--edit STATION` makes 200 committed edits stored cell by cell, for a profiler; `--report
+// `--edit STATION` makes 200 committed edits stored cell by cell, and `--open STATION` opens
+// 200 waybills by number, for a profiler; `--report
 // STATION` only fills the month report.
 #include "app/login.h"
 #include "data/connections.h"
@@ -321,6 +322,29 @@ int edit_only(const QString& folder) {
   return 0;
 }
 
+int open_only(const QString& folder) {
+  Clerk clerk;
+  if (!clerk.log_in_at(folder)) return 1;
+  RawDb raw(clerk.session.main_db_path);
+  constexpr int kOpens = 200;
+  QStringList numbers;
+  for (int i = 0; i < kOpens; ++i) {
+    numbers << QString::fromUtf8(raw.text(
+        QStringLiteral("select ysth from yswtd1 where rowid >= (select max(rowid) / 2 from "
+                       "yswtd1) order by rowid limit 1 offset %1")
+            .arg(i)
+            .toUtf8()
+            .constData()));
+  }
+  Connection& main = *clerk.session.main_conn.local;
+  const qint64 prepares = main.prepare_count();
+  const double cpu = cpu_now_ms();
+  for (const QString& number : numbers) clerk.type(QStringLiteral("M2"), number);
+  std::printf("%d 次按编号打开: CPU %.3f ms, 新准备语句 %lld 条\n", kOpens,
+              (cpu_now_ms() - cpu) / kOpens, main.prepare_count() - prepares);
+  return 0;
+}
+
 int report_only(const QString& folder) {
   Clerk clerk;
   if (!clerk.log_in_at(folder)) return 1;
@@ -352,6 +376,8 @@ int main(int argc, char** argv) {
     return vemo::browse_only(folders[1]);
   if (folders.size() == 2 && folders.front() == QStringLiteral("--edit"))
     return vemo::edit_only(folders[1]);
+  if (folders.size() == 2 && folders.front() == QStringLiteral("--open"))
+    return vemo::open_only(folders[1]);
   if (folders.size() == 2 && folders.front() == QStringLiteral("--report"))
     return vemo::report_only(folders[1]);
   // scripts/bench runs it without arguments: demo stations of 10,000 and 100,000 waybills

@@ -22,31 +22,35 @@ QString csv_field(const QString& text) {
   return '"' + quoted + '"';
 }
 
+QStringList page_row(const Sheet& sheet, int r, int column_count) {
+  QStringList row;
+  for (int c = 1; c <= column_count; ++c) {
+    const CellPos pos{r, c};
+    const auto merged = sheet.merged_area(pos);
+    const bool covered = merged && !(merged->top == r && merged->left == c);
+    row << (covered ? QString() : sheet.display_text(pos));
+  }
+  return row;
+}
+
 }  // namespace
 
 std::vector<QStringList> page_cells(const Sheet& sheet) {
   std::vector<QStringList> rows;
   const int row_count = sheet.used_rows();
   const int column_count = sheet.used_columns();
-  for (int r = 1; r <= row_count; ++r) {
-    QStringList row;
-    for (int c = 1; c <= column_count; ++c) {
-      const CellPos pos{r, c};
-      const auto merged = sheet.merged_area(pos);
-      const bool covered = merged && !(merged->top == r && merged->left == c);
-      row << (covered ? QString() : sheet.display_text(pos));
-    }
-    rows.push_back(row);
-  }
+  for (int r = 1; r <= row_count; ++r) rows.push_back(page_row(sheet, r, column_count));
   return rows;
 }
 
-QString cells_csv(const std::vector<QStringList>& cells) {
-  QString out;
-  for (const QStringList& row : cells) {
+QByteArray page_csv(const Sheet& sheet) {
+  QByteArray out;
+  const int row_count = sheet.used_rows();
+  const int column_count = sheet.used_columns();
+  for (int r = 1; r <= row_count; ++r) {
     QStringList fields;
-    for (const QString& text : row) fields << csv_field(text);
-    out += fields.join(',') + '\n';
+    for (const QString& text : page_row(sheet, r, column_count)) fields << csv_field(text);
+    out += (fields.join(',') + '\n').toUtf8();
   }
   return out;
 }

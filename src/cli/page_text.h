@@ -3,6 +3,7 @@
 
 #include "platform/sheet/sheet.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,9 @@ namespace vemo::cli {
 // area other than its first stay empty.
 std::vector<QStringList> page_cells(const Sheet& sheet);
 
-QString cells_csv(const std::vector<QStringList>& cells);
+// The page as CSV in UTF-8, made line by line: a report of a quarter has hundreds of thousands
+// of lines, and a grid of their texts, then the CSV text, then its bytes would each hold them.
+QByteArray page_csv(const Sheet& sheet);
 QString cells_table(const std::vector<QStringList>& cells);
 
 }  // namespace vemo::cli

@@ -20,13 +20,12 @@ int run_report(const Options& options, Io& io) {
   Sheet sheet;
   if (const int status = fill_page(session, sheet, folder, page, parameters, options, io))
     return status;
-  const auto cells = page_cells(sheet);
   const QString out_path = options.value(QStringLiteral("out"));
   if (out_path.isEmpty()) {
-    io.out << cells_table(cells);
+    io.out << cells_table(page_cells(sheet));
     return 0;
   }
-  return write_output(io, out_path, cells_csv(cells).toUtf8());
+  return write_output(io, out_path, page_csv(sheet));
 }
 
 }  // namespace vemo::cli

@@ -46,9 +46,10 @@ DbConn open_rds_factory(DataState& state, const QString&) {
   return conn;
 }
 
-std::unique_ptr<Recordset> open_local_query(DbConn& conn, const QString& sql) {
+std::unique_ptr<Recordset> open_local_query(DbConn& conn, const QString& sql,
+                                            const QVariantList& values) {
   if (!conn.local) return closed_recordset(sql, QStringLiteral("no local connection"));
-  auto rs = conn.local->open_recordset(sql);
+  auto rs = conn.local->open_recordset(sql, values);
   if (!rs->IsOpen()) log_skip(kWhere, sql, conn.local->error_string());
   return rs;
 }
@@ -81,6 +82,19 @@ std::unique_ptr<Recordset> open_query(DataState& state, DbConn& conn, const QStr
       break;
   }
   return open_local_query(conn, sql);
+}
+
+std::unique_ptr<Recordset> open_query(DataState& state, DbConn& conn, const BoundSql& bound) {
+  const QString sql = bound.sql();
+  switch (route_query(sql, state.active_sheet_name(), state.network_mode())) {
+    case Route::Settings:
+      return open_local_query(state.set_conn, sql, bound.values());
+    case Route::Remote:
+      return rds_query(state, conn, bound.spliced());
+    case Route::Given:
+      break;
+  }
+  return open_local_query(conn, sql, bound.values());
 }
 
 std::unique_ptr<Recordset> open_table(DataState& state, DbConn& conn, const QString& table) {

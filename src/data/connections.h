@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/data_state.h"
+#include "platform/db/bound_sql.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -20,8 +21,11 @@ DbConn open_rds_factory(DataState& state, const QString& path);
 
 // Routed opens. Never null; a failed open gives a closed recordset with no rows.
 std::unique_ptr<Recordset> open_query(DataState& state, DbConn& conn, const QString& sql);
+// Routed by its text; the data server, reached by text only, gets the values written in.
+std::unique_ptr<Recordset> open_query(DataState& state, DbConn& conn, const BoundSql& bound);
 std::unique_ptr<Recordset> open_table(DataState& state, DbConn& conn, const QString& table);
-std::unique_ptr<Recordset> open_local_query(DbConn& conn, const QString& sql);
+std::unique_ptr<Recordset> open_local_query(DbConn& conn, const QString& sql,
+                                            const QVariantList& values = {});
 std::unique_ptr<Recordset> open_local_table(DbConn& conn, const QString& table);
 std::unique_ptr<Recordset> rds_query(DataState& state, DbConn& conn, const QString& sql);
 std::unique_ptr<Recordset> rds_table(DataState& state, DbConn& conn, const QString& table);

@@ -65,19 +65,22 @@ QString browse_table(Session& session, DbConn& conn, const std::vector<KeyCell>&
   return QString();
 }
 
-// "c1 = 'v1' and c2 = 'v2'": the key columns compared with the key cells as the recordset's
+// " where c1 = ? and c2 = ?": the key columns compared with the key cells as the recordset's
 // find compares them (letter case aside, an empty cell matching a null), through the index.
-QString current_record_condition(Sheet& sheet, const std::vector<KeyCell>& keys) {
-  QStringList parts;
-  for (const KeyCell& k : keys) {
+// The values are bound: every press runs the statement prepared for the first.
+void add_current_record_condition(BoundSql& select, Sheet& sheet,
+                                  const std::vector<KeyCell>& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const KeyCell& k = keys[i];
     const QString value = key_cell_text(sheet, k);
-    const QString equal =
-        k.column + QStringLiteral(" = ") + sql_quote(value) + QStringLiteral(" collate nocase");
-    parts << (value.isEmpty() ? QStringLiteral("(") + k.column + QStringLiteral(" is null or ") +
-                                    equal + QStringLiteral(")")
-                              : equal);
+    select.text(i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and "));
+    if (value.isEmpty())
+      select.text(QStringLiteral("(") + k.column + QStringLiteral(" is null or "));
+    select.text(k.column + QStringLiteral(" = "))
+        .value(value)
+        .text(QStringLiteral(" collate nocase"));
+    if (value.isEmpty()) select.text(QStringLiteral(")"));
   }
-  return parts.join(QStringLiteral(" and "));
 }
 
 // The data server has no row order of its own to ask by: its rows are read whole and the
@@ -117,27 +120,29 @@ std::unique_ptr<Recordset> browse_loaded(Session& session, DbConn& conn, Sheet& 
 std::unique_ptr<Recordset> browse_neighbour(Session& session, DbConn& conn, Sheet& sheet,
                                             const std::vector<KeyCell>& keys, const QString& table,
                                             const QString& columns, BrowseStep step) {
-  const QString select =
-      QStringLiteral("select rowid, ") + columns + QStringLiteral(" from ") + table;
-  auto first_of = [&](const QString& where, const QString& order) {
-    return open_query(
-        session, conn,
-        select + where + QStringLiteral(" order by rowid ") + order + QStringLiteral(" limit 1"));
+  const BoundSql select(QStringLiteral("select rowid, ") + columns + QStringLiteral(" from ") +
+                        table);
+  auto first_of = [&](BoundSql statement, const QString& order) {
+    statement.text(QStringLiteral(" order by rowid ") + order + QStringLiteral(" limit 1"));
+    return open_query(session, conn, statement);
   };
-  auto current = first_of(QStringLiteral(" where ") + current_record_condition(sheet, keys),
-                          QStringLiteral("asc"));
+  BoundSql current_select = select;
+  add_current_record_condition(current_select, sheet, keys);
+  auto current = first_of(current_select, QStringLiteral("asc"));
   std::unique_ptr<Recordset> rs;
   if (current->IsOpen() && !current->Eof()) {
-    const QString at = current->Text(0);
+    const QVariant at = current->Value(0);
     if (step == BrowseStep::Current) rs = std::move(current);
     if (step == BrowseStep::Next)
-      rs = first_of(QStringLiteral(" where rowid > ") + at, QStringLiteral("asc"));
+      rs = first_of(BoundSql(select).text(QStringLiteral(" where rowid > ")).value(at),
+                    QStringLiteral("asc"));
     if (step == BrowseStep::Previous)
-      rs = first_of(QStringLiteral(" where rowid < ") + at, QStringLiteral("desc"));
+      rs = first_of(BoundSql(select).text(QStringLiteral(" where rowid < ")).value(at),
+                    QStringLiteral("desc"));
   }
   // Past either end, or no current record: the first record, or the last going back.
   if (!rs || !rs->IsOpen() || rs->Eof()) {
-    rs = first_of(QString(),
+    rs = first_of(select,
                   step == BrowseStep::Previous ? QStringLiteral("desc") : QStringLiteral("asc"));
   }
   return rs;

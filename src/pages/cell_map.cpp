@@ -35,13 +35,27 @@ MapRow read_row(const Recordset& rs) {
   row.fx_tj = rs.Text(QStringLiteral("fx_tj"));
   row.excel_zhtj = rs.Text(QStringLiteral("excel_zhtj"));
   row.sql_zhtj = rs.Text(QStringLiteral("sql_zhtj"));
+  // Read now, so that every copy of the page's map has them.
+  row.first_cell();
+  row.last_cell();
+  block_line_rows(row);
   return row;
+}
+
+// Read again only when the reference changed since.
+std::optional<CellPos> cell_of(const QString& reference, MapRow::ReadCell& kept) {
+  if (!kept.read || kept.from != reference) {
+    kept.cell = first_cell_of(reference);
+    kept.from = reference;
+    kept.read = true;
+  }
+  return kept.cell;
 }
 
 }  // namespace
 
-std::optional<CellPos> MapRow::first_cell() const { return first_cell_of(exceldz); }
-std::optional<CellPos> MapRow::last_cell() const { return first_cell_of(mline); }
+std::optional<CellPos> MapRow::first_cell() const { return cell_of(exceldz, first_read); }
+std::optional<CellPos> MapRow::last_cell() const { return cell_of(mline, last_read); }
 
 QString MapRow::table() const {
   const int dot = zdm.indexOf('.');
@@ -106,13 +120,17 @@ map_row_info find_map_row(Session& session, DbConn& conn, Sheet& sheet, const QS
 }
 
 std::vector<int> block_line_rows(const MapRow& row) {
+  MapRow::ReadLines& kept = row.lines_read;
+  if (kept.read && kept.from == row.fh_width) return kept.rows;
   std::vector<int> result;
-  if (row.fh_width.trimmed().isEmpty()) return result;
-  for (const QString& part : row.fh_width.split('*')) {
-    bool ok = false;
-    const int value = part.trimmed().toInt(&ok);
-    if (ok) result.push_back(value);
+  if (!row.fh_width.trimmed().isEmpty()) {
+    for (const QString& part : row.fh_width.split('*')) {
+      bool ok = false;
+      const int value = part.trimmed().toInt(&ok);
+      if (ok) result.push_back(value);
+    }
   }
+  kept = {row.fh_width, result, true};
   return result;
 }
 

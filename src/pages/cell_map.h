@@ -39,6 +39,22 @@ struct MapRow {
   // zdm split at its first ".".
   QString table() const;
   QString column() const;
+
+  // A cell read from a reference, kept with the text it was read from: a committed edit
+  // matches its cell against every map row several times, and reading an address is not free.
+  struct ReadCell {
+    QString from;
+    std::optional<CellPos> cell;
+    bool read = false;
+  };
+  mutable ReadCell first_read;
+  mutable ReadCell last_read;
+  struct ReadLines {
+    QString from;
+    std::vector<int> rows;
+    bool read = false;
+  };
+  mutable ReadLines lines_read;  // of fh_width
 };
 
 // The five texts find_map_row gives back.

@@ -14,20 +14,36 @@ namespace {
 
 enum class Context { Bare, Quoted, Date };
 
+struct Placement {
+  Context context = Context::Bare;
+  int opened_at = -1;  // the quote or # that opened the literal around the placeholder
+};
+
 // Where the placeholder at `pos` stands: inside a '…' literal, a #…# date, or bare.
-Context context_at(const QString& text, int pos) {
+Placement placement_at(const QString& text, int pos) {
   QChar open;
+  int opened_at = -1;
   for (int i = 0; i < pos; ++i) {
     const QChar c = text[i];
     if (open.isNull()) {
-      if (c == '\'' || c == '#') open = c;
+      if (c == '\'' || c == '#') {
+        open = c;
+        opened_at = i;
+      }
     } else if (c == open) {
       open = QChar();
     }
   }
-  if (open == '\'') return Context::Quoted;
-  if (open == '#') return Context::Date;
-  return Context::Bare;
+  if (open == '\'') return {Context::Quoted, opened_at};
+  if (open == '#') return {Context::Date, opened_at};
+  return {};
+}
+
+// The placeholder is the whole literal: ';' and not the start of ';''…'.
+bool whole_literal(const QString& text, int at, const Placement& placement) {
+  return placement.context == Context::Quoted && placement.opened_at == at - 1 &&
+         at + 1 < text.size() && text[at + 1] == '\'' &&
+         (at + 2 >= text.size() || text[at + 2] != '\'');
 }
 
 // A date parameter as the columns store it: "2026-12-01 00:00:00" or "2026/12/1" becomes
@@ -65,18 +81,29 @@ QString safe_part(const QString& raw_part, Context context) {
 
 }  // namespace
 
-QString fill_key_template(const QString& key_template, const QString& key) {
+BoundSql bind_key_template(const QString& key_template, const QString& key) {
+  // The parts written in keep the quotes balanced, so the template alone tells where each
+  // placeholder stands.
   const QStringList parts = key.split('*');
-  QString result = key_template;
-  int search_from = 0;
+  BoundSql bound;
+  int from = 0;  // the template before it is taken into bound
   for (int i = 0; i < parts.size() && i < kMaxKeyParts; ++i) {
-    const int at = result.indexOf(';', search_from);
+    const int at = key_template.indexOf(';', from);
     if (at < 0) break;
-    const QString part = safe_part(parts[i], context_at(result, at));
-    result.replace(at, 1, part);
-    search_from = at + part.size();
+    const Placement placement = placement_at(key_template, at);
+    if (whole_literal(key_template, at, placement)) {
+      bound.text(key_template.mid(from, at - 1 - from)).value(date_parameter(parts[i]));
+      from = at + 2;
+    } else {
+      bound.text(key_template.mid(from, at - from) + safe_part(parts[i], placement.context));
+      from = at + 1;
+    }
   }
-  return result;
+  return bound.text(key_template.mid(from));
+}
+
+QString fill_key_template(const QString& key_template, const QString& key) {
+  return bind_key_template(key_template, key).spliced();
 }
 
 }  // namespace vemo

@@ -1,9 +1,10 @@
-// Cell-map and catalog rows of the open page, read once and kept while the database they
-// came from is unchanged: a committed edit looks them up many times.
+// Cell-map, catalog and stored-statement rows of the open page, read once and kept while the
+// database they came from is unchanged: a committed edit looks them up many times.
 #pragma once
 
 #include "pages/catalog.h"
 #include "pages/cell_map.h"
+#include "pages/stored_sql.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -27,6 +28,7 @@ struct PageCache {
   };
   QHash<QString, Entry<SharedCellMap>> maps;                 // by statement text
   QHash<QString, Entry<std::optional<CatalogRow>>> catalog;  // by document
+  QHash<QString, Entry<StoredStatements>> statements;        // by statement text
 
   // Stamps read during the clerk's action under way, by connection.
   struct ActionStamp {

@@ -6,6 +6,7 @@
 #include "pages/catalog.h"
 #include "pages/key_template.h"
 #include "pages/references.h"
+#include "pages/stored_sql.h"
 #include "platform/db/field_value.h"
 #include "platform/db/recordset.h"
 #include "platform/db/seen_rows.h"
@@ -28,24 +29,6 @@ namespace {
 
 const QString kWhere = QStringLiteral("report");
 
-struct Statement {
-  QString table_name;
-  QString sql;
-  bool stacks = false;  // add = "add"
-};
-
-Statement read_statement(const Recordset& rs) {
-  Statement s;
-  s.table_name = rs.Text(QStringLiteral("table_name"));
-  s.sql = rs.Text(QStringLiteral("sql_name"));
-  for (const char* piece : {"sql_name_ex", "sql_name_exe"}) {
-    const QVariant value = rs.Value(QString::fromLatin1(piece));
-    if (!value.isNull()) s.sql += value.toString();
-  }
-  s.stacks = rs.Text(QStringLiteral("add")) == QLatin1String("add");
-  return s;
-}
-
 bool key_incomplete(const QString& parameters) {
   const QStringList parts = parameters.split('*');
   return std::any_of(parts.cbegin(), parts.cend(),
@@ -59,9 +42,8 @@ bool passes_kind_test(const QString& sql) {
          !t.contains(QLatin1String("drop"));
 }
 
-// Row n of fh_width, counting from the start again after the last entry.
-std::optional<int> fh_width_row(const MapRow& row, const QVariant& line) {
-  const std::vector<int> rows = block_line_rows(row);
+// Row n of the fh_width rows, counting from the start again after the last entry.
+std::optional<int> fh_width_row(const std::vector<int>& rows, const QVariant& line) {
   const auto n = parse_number_text(line.toString());
   if (rows.empty() || !n || *n < 1) return std::nullopt;
   const int index = (static_cast<int>(*n) - 1) % static_cast<int>(rows.size());
@@ -101,7 +83,7 @@ struct FieldPlan {
   std::optional<CellPos> first;  // as the template has them, before any inserted rows
   std::optional<CellPos> last;
   bool grows = false;
-  bool fixed_lines = false;  // fh_width names the rows of the lines
+  std::vector<int> line_rows;  // fh_width: the rows of the lines, when it names them
   ValueMarker marker;
   FieldType type = FieldType::Empty;
   bool aligns = false;  // to the rows of groups
@@ -147,7 +129,7 @@ class Placer {
       plan.first = cells.first;
       plan.last = cells.last;
       plan.grows = cells.grows;
-      plan.fixed_lines = !plan.row->fh_width.trimmed().isEmpty();
+      plan.line_rows = block_line_rows(*plan.row);
       plan.marker = ValueMarker(plan.row->out_cl);
       plan.type = result_.Type(k);
       plan.aligns = aligns_to_groups(*plan.row);
@@ -180,8 +162,9 @@ class Placer {
       return;
     }
     int row = anchor->row + step + offset_ + run_.alignment_shift;
-    if (plan.fixed_lines) {
-      if (const auto line_row = fh_width_row(map_row, result_.Value(QStringLiteral("fh_wz")))) {
+    if (!plan.line_rows.empty()) {
+      if (const auto line_row =
+              fh_width_row(plan.line_rows, result_.Value(QStringLiteral("fh_wz")))) {
         row = *line_row;
       }
     }
@@ -247,9 +230,7 @@ class Placer {
 
 int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters, Sheet& sheet) {
   const QString page = sheet.name();
-  auto statements = open_query(
-      session, conn,
-      QStringLiteral("select * from sql_查询 where excel_table_name=") + sql_quote(page));
+  const StoredStatements statements = read_stored_statements(session, conn, page);
   const auto catalog = read_catalog_row(session, conn, page);
 
   // A page keyed by several parameter cells is filled once they are all given: a half-typed
@@ -269,11 +250,13 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   });
   const PageReading reading(document && conn.local ? conn.local->seen_rows() : nullptr, page);
 
-  for (statements->MoveFirst(); !statements->Eof(); statements->MoveNext()) {
-    const Statement statement = read_statement(*statements);
+  for (const StoredStatement& statement : *statements) {
     const bool fill = passes_kind_test(statement.sql);
-    const QString sql = fill ? fill_key_template(statement.sql, parameters) : statement.sql;
-    auto result = open_query(session, conn, sql);
+    // The key is bound, not written in: a document opened by its number runs the statements
+    // already prepared for the one before.
+    auto result =
+        open_query(session, conn,
+                   fill ? bind_key_template(statement.sql, parameters) : BoundSql(statement.sql));
     if (!fill) continue;
 
     const int count = result->IsOpen() ? result->RecordCount() : 0;

@@ -54,6 +54,21 @@ TEST_F(RecordBrowse, StepsOverGapsAndMatchesWithoutRegardToCase) {
   EXPECT_EQ(browse_from("AB7", BrowseStep::Current), "ab7");
 }
 
+// Numbers with quotes are values like any other, and a press runs the statements the press
+// before prepared.
+TEST_F(RecordBrowse, KeysWithQuotesAreStepped) {
+  main_db({"delete from yswtd1", "insert into yswtd1 (ysth) values ('A''1')",
+           "insert into yswtd1 (ysth) values ('B'' or ''1''=''1')",
+           "insert into yswtd1 (ysth) values ('C''3')"});
+  EXPECT_EQ(browse_from("B' or '1'='1", BrowseStep::Next), "C'3");
+  EXPECT_EQ(browse_from("B' or '1'='1", BrowseStep::Previous), "A'1");
+  EXPECT_EQ(browse_from("a'1", BrowseStep::Current), "A'1");
+  const qint64 prepared = session.main_conn.local->prepare_count();
+  EXPECT_EQ(browse_from("C'3", BrowseStep::Previous), "B' or '1'='1");
+  EXPECT_EQ(browse_from("B' or '1'='1", BrowseStep::Previous), "A'1");
+  EXPECT_EQ(session.main_conn.local->prepare_count(), prepared);
+}
+
 TEST_F(RecordBrowse, TheLastKeyCellLoadsThePage) {
   EXPECT_EQ(browse_from("1001", BrowseStep::Next), "1002");
   EXPECT_EQ(text("C5:D5"), "B");

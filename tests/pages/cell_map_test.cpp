@@ -49,6 +49,25 @@ TEST(CellMap, MatchesSingleCellsAndBlockCells) {
   EXPECT_EQ(match_map_row(rows, {12, 3}), &rows[1]);  // the first matching row wins
 }
 
+// The cells and line rows of a row are read once and kept, but a reference that changes (the daily
+// report's map correction rewrites them) is read again.
+TEST(CellMap, ARowsCellsFollowItsReferences) {
+  MapRow row = map_row("货物运单.C12", "货物运单.C16");
+  EXPECT_TRUE(map_row_matches(row, {14, 3}, MatchRule::BlockOrFirstCell));
+  row.exceldz = QStringLiteral("货物运单.E20");
+  row.mline = QString();
+  EXPECT_FALSE(map_row_matches(row, {14, 3}, MatchRule::BlockOrFirstCell));
+  EXPECT_TRUE(map_row_matches(row, {20, 5}, MatchRule::BlockOrFirstCell));
+  const MapRow copy = row;
+  row.exceldz = QStringLiteral("货物运单.bad");
+  EXPECT_EQ(row.first_cell(), std::nullopt);
+  EXPECT_EQ(copy.first_cell(), (CellPos{20, 5}));
+  row.fh_width = QStringLiteral("10*12");
+  EXPECT_EQ(block_line_rows(row), (std::vector<int>{10, 12}));
+  row.fh_width = QStringLiteral("5");
+  EXPECT_EQ(block_line_rows(row), (std::vector<int>{5}));
+}
+
 TEST(CellMap, LineNumbersFollowRowsOrFhWidth) {
   const MapRow plain = map_row("x.C12", "x.C16");
   const MapRow spaced = map_row("x.C2", "x.C14", "10*12*14");

@@ -43,6 +43,43 @@ TEST(KeyTemplate, FillsPlaceholdersSafelyForWhereTheyStand) {
   }
 }
 
+// A placeholder that is a whole '…' literal is bound as a text value; any other is written in
+// as fill_key_template() writes it, which is the spliced text in every case.
+TEST(KeyTemplate, BindsWholeLiteralPlaceholders) {
+  const struct {
+    const char* key_template;
+    const char* key;
+    const char* sql;
+    QStringList values;
+  } cases[] = {
+      {"ysth=';' and hpbh=';'", "1001*7", "ysth=? and hpbh=?", {"1001", "7"}},
+      {"ysth=';'", "O'Brien", "ysth=?", {"O'Brien"}},  // a value: nothing doubled
+      {"a=';' and b=';'", "x;y*z", "a=? and b=?", {"x;y", "z"}},
+      {"a=';' and b=';'", "1", "a=? and b=';'", {"1"}},
+      {"tyrq>=';'", "2026-12-1 00:00", "tyrq>=?", {"2026-12-01"}},
+      {"ysth=';'", "", "ysth=?", {""}},
+      // Not a whole literal: written in.
+      {"fz like ';%'", "成'都", "fz like '成''都%'", {}},
+      {"a=';''x'", "1", "a='1''x'", {}},
+      {"tyrq>=#;#", "2026/12/1", "tyrq>=#2026-12-01#", {}},
+      {"fh_wz=;", "3", "fh_wz=3", {}},
+      {"fz=replace(';','全部','%') and ysth=';'",
+       "全部*7",
+       "fz=replace(?,'全部','%') and ysth=?",
+       {"全部", "7"}},
+  };
+  for (const auto& c : cases) {
+    const QString key_template = QString::fromUtf8(c.key_template);
+    const QString key = QString::fromUtf8(c.key);
+    const BoundSql bound = bind_key_template(key_template, key);
+    EXPECT_EQ(bound.sql(), QString::fromUtf8(c.sql)) << c.key_template << " / " << c.key;
+    QStringList values;
+    for (const QVariant& v : bound.values()) values << v.toString();
+    EXPECT_EQ(values, c.values) << c.key_template << " / " << c.key;
+    EXPECT_EQ(bound.spliced(), fill_key_template(key_template, key)) << c.key_template;
+  }
+}
+
 TEST(KeyTemplate, UsesAtMostAHundredParts) {
   QStringList parts;
   for (int i = 1; i <= 105; ++i) parts << QString::number(i);

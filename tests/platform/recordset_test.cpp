@@ -120,6 +120,28 @@ TEST_F(RecordsetTest, FieldsByNameOrPositionWithTypes) {
   EXPECT_EQ(first_null->Text("w"), "");
 }
 
+// Opened again, a statement keeps its prepared form and what was learnt of its columns, until
+// the schema changes under it; values are bound to its "?" marks.
+TEST_F(RecordsetTest, ColumnsFollowTheSchemaAndValuesAreBound) {
+  run({"create table t (k text, v integer)", "insert into t values ('a''1', 1), ('b', 2)"});
+  const QString by_key = QStringLiteral("select * from t where k=?");
+  auto first = db_.open_recordset(by_key, {QStringLiteral("a'1")});
+  ASSERT_EQ(first->RecordCount(), 1);
+  EXPECT_EQ(first->Text("v"), "1");
+  EXPECT_EQ(first->FieldCount(), 2);
+  run({"alter table t add column w date", "update t set w='2004-01-05'"});
+  for (const auto& open : {std::function([&] { return db_.open_recordset(by_key, {"b"}); }),
+                           std::function([&] { return db_.open_table_recordset("t"); })}) {
+    auto rs = open();
+    ASSERT_EQ(rs->FieldCount(), 3);
+    EXPECT_EQ(rs->Type("w"), FieldType::Date);
+    EXPECT_EQ(rs->Text("w"), "2004-01-05");
+    ASSERT_TRUE(rs->SetValue(QStringLiteral("w"), QStringLiteral("2004/2/1")));
+    ASSERT_TRUE(rs->Update());
+  }
+  EXPECT_EQ(stored("select count(*) from t where w='2004-02-01'").toInt(), 2);
+}
+
 TEST_F(RecordsetTest, WritesAreConvertedByDeclaredType) {
   run({"create table t (k text, n integer, r real, d date, u)", "insert into t (k) values ('a')"});
   const struct {

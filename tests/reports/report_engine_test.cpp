@@ -63,6 +63,47 @@ TEST_F(ReportEngine, AQuoteInTheParametersIsOnlyAValue) {
   EXPECT_EQ(prompts->texts(), QStringList{kWaybillNotFound});
 }
 
+// The key is bound to the stored statement, not written into it: a key with quotes is the
+// record's own number, and the next key runs the statements prepared for the one before.
+TEST_F(ReportEngine, TheKeyIsBoundToTheStoredStatements) {
+  main_db({"insert into yswtd1 (ysth, js) values ('O''Brien-1', 7)",
+           "insert into yswtd1 (ysth, js) values ('1002', 8)",
+           "insert into yswtd2 (ysth, fh_wz, js) values ('O''Brien-1', 1, 3)"});
+  map("yswtd1.ysth", "A5");
+  map("yswtd1.js", "B5");
+  map("yswtd2.js", "C5");
+  statement("yswtd1", "select ysth, js from yswtd1 where ysth=';'");
+  statement("yswtd2", "select js from yswtd2 where ysth=';' order by fh_wz");
+  QStringList ran;
+  session.main_conn.local->watch_statements([&](const QString& sql) { ran << sql; });
+  run_sheet_queries(session, session.main_conn, "O'Brien-1", sheet);
+  EXPECT_EQ(text("A5"), "O'Brien-1");
+  EXPECT_EQ(text("B5"), "7");
+  EXPECT_EQ(text("C5"), "3");
+  const qint64 prepared = session.main_conn.local->prepare_count();
+  run_sheet_queries(session, session.main_conn, "1002", sheet);
+  session.main_conn.local->watch_statements({});
+  EXPECT_EQ(text("A5"), "1002");
+  EXPECT_EQ(text("B5"), "8");
+  EXPECT_EQ(session.main_conn.local->prepare_count(), prepared);
+  for (const QString& sql : ran) {
+    EXPECT_FALSE(sql.contains("Brien") || sql.contains("1002")) << sql.toStdString();
+  }
+  EXPECT_TRUE(prompts->shown().empty());
+}
+
+// The page's statements are read once and kept, until the settings database changes.
+TEST_F(ReportEngine, ChangedStoredStatementsAreReadAgain) {
+  waybills(3);
+  map("yswtd1.ysth", "A5");
+  statement("yswtd1", "select ysth from yswtd1 where ysth=';'");
+  run_sheet_queries(session, session.main_conn, "1001", sheet);
+  EXPECT_EQ(text("A5"), "1001");
+  settings({"update sql_查询 set sql_name='select ysth from yswtd1 where js=;'"});
+  run_sheet_queries(session, session.main_conn, "2", sheet);
+  EXPECT_EQ(text("A5"), "1002");
+}
+
 TEST_F(ReportEngine, MissingWaybillShowsTheMessageAndEndsTheRun) {
   waybills(2);
   map("yswtd1.ysth", "A5");

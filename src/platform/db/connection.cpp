@@ -258,7 +258,8 @@ void Connection::set_progress_handler(std::function<bool()> keep_going, int step
       [](void* impl) { return static_cast<Impl*>(impl)->keep_going() ? 0 : 1; }, impl_.get());
 }
 
-std::unique_ptr<Recordset> Connection::open_recordset(const QString& sql) {
+std::unique_ptr<Recordset> Connection::open_recordset(const QString& sql,
+                                                      const QVariantList& values) {
   if (!is_open()) {
     impl_->fail(sql, QStringLiteral("connection is not open"));
     return std::make_unique<Recordset>();
@@ -270,7 +271,8 @@ std::unique_ptr<Recordset> Connection::open_recordset(const QString& sql) {
     return std::make_unique<Recordset>();
   }
   bool ran_without_rows = false;
-  auto source = SqliteRecordSource::open_query(impl_->handle, translated, &why, &ran_without_rows);
+  auto source =
+      SqliteRecordSource::open_query(impl_->handle, translated, values, &why, &ran_without_rows);
   if (!source) {
     if (ran_without_rows) {
       log_debug(QStringLiteral("connection"), "ran without rows: " + sql);

@@ -4,6 +4,7 @@
 #include "platform/db/scramble_vfs.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -76,8 +77,8 @@ class Connection {
   void set_progress_handler(std::function<bool()> keep_going, int steps = 10000);
 
   // Client-side recordsets. A failed open gives a closed recordset that reads as
-  // having no rows; never null.
-  std::unique_ptr<Recordset> open_recordset(const QString& sql);
+  // having no rows; never null. The values are bound to the statement's "?" marks in order.
+  std::unique_ptr<Recordset> open_recordset(const QString& sql, const QVariantList& values = {});
   std::unique_ptr<Recordset> open_table_recordset(const QString& table);
 
   QString error_string() const;

@@ -2,6 +2,7 @@
 // data server of network mode.
 #pragma once
 
+#include "platform/db/field_info.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -13,12 +14,6 @@
 namespace vemo {
 
 class FilterCriteria;
-
-struct FieldInfo {
-  QString name;                       // as the statement names the column
-  FieldType type = FieldType::Empty;  // from the declared type; Empty: taken from the values
-  QString origin;                     // the table column behind it; empty when computed
-};
 
 // The hidden change counter of the main database's tables: raised by a trigger at every
 // update, so a write can see that the row changed since it was read. Never shown.

@@ -14,11 +14,10 @@ constexpr int kMaxCachedStatements = 256;
 
 }  // namespace
 
-CachedStatement::CachedStatement(std::shared_ptr<sqlite3_stmt> statement)
-    : statement_(std::move(statement)) {}
+CachedStatement::CachedStatement(std::shared_ptr<CacheEntry> entry) : entry_(std::move(entry)) {}
 
 CachedStatement::~CachedStatement() {
-  if (statement_) sqlite3_reset(statement_.get());
+  if (entry_) sqlite3_reset(entry_->statement.get());
 }
 
 SqliteHandle::SqliteHandle(sqlite3* db) : db_(db) {}
@@ -43,17 +42,18 @@ CachedStatement SqliteHandle::cached(const QString& sql, QString* error) {
   }
   auto it = cache_.constFind(sql);
   if (it != cache_.constEnd()) {
-    sqlite3_reset(it.value().get());
-    sqlite3_clear_bindings(it.value().get());
+    sqlite3_reset(it.value()->statement.get());
+    sqlite3_clear_bindings(it.value()->statement.get());
     return CachedStatement(it.value());
   }
   StatementPtr statement = prepare_one(db_, sql, error);
   if (!statement) return {};
   ++prepares_;
   if (cache_.size() >= kMaxCachedStatements) cache_.clear();
-  std::shared_ptr<sqlite3_stmt> shared(statement.release(), StatementDeleter());
-  cache_.insert(sql, shared);
-  return CachedStatement(std::move(shared));
+  auto entry = std::make_shared<CacheEntry>();
+  entry->statement = std::move(statement);
+  cache_.insert(sql, entry);
+  return CachedStatement(std::move(entry));
 }
 
 void StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

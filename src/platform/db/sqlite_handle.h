@@ -1,6 +1,7 @@
 // The SQLite connection shared by a Connection and the recordsets opened on it.
 #pragma once
 
+#include "platform/db/field_info.h"
 #include "platform/db/seen_rows.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,20 +22,37 @@ struct StatementDeleter {
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+// The columns of a prepared statement as a recordset describes them, read once: reading them
+// costs more than running a statement by its key. SQLite prepares a statement again after a
+// schema change; `prepared` tells which preparation they were read from.
+struct StatementColumns {
+  std::vector<FieldInfo> fields;
+  std::vector<int> shown;  // the result column of each field
+  int counter = -1;        // the row's change counter, -1 without one
+  int prepared = -1;
+};
+
+// A statement of the cache and what was learnt of it.
+struct CacheEntry {
+  StatementPtr statement;
+  StatementColumns columns;
+};
+
 // One use of a cached statement: reset when it ends, so that a statement left mid-way holds
 // no read lock on the file.
 class CachedStatement {
  public:
   CachedStatement() = default;
-  explicit CachedStatement(std::shared_ptr<sqlite3_stmt> statement);
+  explicit CachedStatement(std::shared_ptr<CacheEntry> entry);
   ~CachedStatement();
   CachedStatement(CachedStatement&&) = default;
   CachedStatement& operator=(CachedStatement&&) = default;
-  sqlite3_stmt* get() const { return statement_.get(); }
-  explicit operator bool() const { return statement_ != nullptr; }
+  sqlite3_stmt* get() const { return entry_ ? entry_->statement.get() : nullptr; }
+  StatementColumns& columns() const { return entry_->columns; }
+  explicit operator bool() const { return entry_ != nullptr; }
 
  private:
-  std::shared_ptr<sqlite3_stmt> statement_;
+  std::shared_ptr<CacheEntry> entry_;
 };
 
 // Closing the Connection closes the file at once; recordsets still holding the handle
@@ -60,7 +79,7 @@ class SqliteHandle {
  private:
   sqlite3* db_;
   // Shared so that a statement dropped from a full cache stays valid while still in use.
-  QHash<QString, std::shared_ptr<sqlite3_stmt>> cache_;
+  QHash<QString, std::shared_ptr<CacheEntry>> cache_;
   qint64 prepares_ = 0;
   SeenRows seen_rows_;
 };

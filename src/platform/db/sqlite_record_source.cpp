@@ -3,6 +3,7 @@
 
 #include "platform/db/field_value.h"
 #include "platform/db/filter_criteria.h"
+#include "platform/db/seen_rows.h"
 #include "platform/db/sql_shape.h"
 #include "platform/db/sql_text.h"
 #include "platform/text/log.h"
@@ -38,6 +39,44 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
   }
 }
 
+// Column metadata of a prepared statement, from result column `first` on. The change counter
+// of any table is left out; that of `table` is remembered for the writes.
+void read_columns(sqlite3_stmt* statement, int first, const QString& table,
+                  StatementColumns* columns) {
+  columns->fields.clear();
+  columns->shown.clear();
+  columns->counter = -1;
+  const int count = sqlite3_column_count(statement);
+  for (int i = first; i < count; ++i) {
+    const char* origin = sqlite3_column_origin_name(statement, i);
+    const char* origin_table = sqlite3_column_table_name(statement, i);
+    const bool own =
+        origin_table && QString::fromUtf8(origin_table).compare(table, Qt::CaseInsensitive) == 0;
+    if (origin && QLatin1String(origin) == kRowChangeCounter) {
+      if (own) columns->counter = i;
+      continue;
+    }
+    FieldInfo field;
+    field.name = QString::fromUtf8(sqlite3_column_name(statement, i));
+    field.type = field_type_for_declared(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
+    if (origin && own) field.origin = QString::fromUtf8(origin);
+    columns->fields.push_back(field);
+    columns->shown.push_back(i);
+  }
+}
+
+// The statement's columns, read again only when SQLite prepared it again since.
+const StatementColumns& columns_of(const CachedStatement& statement, int first,
+                                   const QString& table) {
+  StatementColumns& columns = statement.columns();
+  const int prepared = sqlite3_stmt_status(statement.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (columns.prepared != prepared) {
+    read_columns(statement.get(), first, table, &columns);
+    columns.prepared = prepared;
+  }
+  return columns;
+}
+
 // Reads the rows of a statement. Reports list the same station, date, vehicle or goods
 // again and again: a text met before in its column shares that one's string instead of
 // being decoded and stored again. Texts are remembered from the second row on (a single
@@ -45,25 +84,29 @@ QVariant column_value(sqlite3_stmt* statement, int i, int type) {
 class RowReader {
  public:
   // Rows of `table` read while a page is filled are entered in *page_rows.
-  RowReader(sqlite3_stmt* statement, bool keyed, const ShownColumns& shown, SeenRows* page_rows,
-            const QString& table)
-      : statement_(statement),
+  RowReader(const CachedStatement& statement, bool keyed, const QString& table,
+            SeenRows* page_rows)
+      : use_(statement),
+        statement_(statement.get()),
         keyed_(keyed),
-        shown_(shown),
-        page_rows_(page_rows && page_rows->reading_page() && shown.counter >= 0 ? page_rows
-                                                                                : nullptr),
         table_(table),
-        seen_(sqlite3_column_count(statement)) {}
+        page_rows_(page_rows && page_rows->reading_page() ? page_rows : nullptr) {}
 
   Record record() {
+    // Taken at the first row: a schema change since the last run prepares the statement
+    // again at its first step, with the columns of now.
+    if (!columns_) {
+      columns_ = &columns_of(use_, keyed_ ? 1 : 0, table_);
+      seen_.resize(sqlite3_column_count(statement_));
+    }
     Record record;
     if (keyed_) record.key = sqlite3_column_int64(statement_, 0);
-    if (shown_.counter >= 0) {
-      record.changes = sqlite3_column_int64(statement_, shown_.counter);
+    if (columns_->counter >= 0) {
+      record.changes = sqlite3_column_int64(statement_, columns_->counter);
       if (page_rows_) page_rows_->read(table_, record.key, record.changes);
     }
-    record.values.reserve(qsizetype(shown_.columns.size()));
-    for (const int i : shown_.columns) record.values.append(value(i));
+    record.values.reserve(qsizetype(columns_->shown.size()));
+    for (const int i : columns_->shown) record.values.append(value(i));
     remember_ = true;
     return record;
   }
@@ -104,39 +147,15 @@ class RowReader {
     return QVariant(text);
   }
 
+  const CachedStatement& use_;
   sqlite3_stmt* statement_;
   bool keyed_;
-  const ShownColumns& shown_;
-  SeenRows* page_rows_;
   const QString& table_;
+  SeenRows* page_rows_;
+  const StatementColumns* columns_ = nullptr;
   bool remember_ = false;
   std::vector<Seen> seen_;
 };
-
-// Column metadata of a prepared statement, from result column `first` on. The change
-// counter of any table is left out; that of `table` is remembered in *shown for the writes.
-std::vector<FieldInfo> statement_fields(sqlite3_stmt* statement, int first, const QString& table,
-                                        ShownColumns* shown) {
-  std::vector<FieldInfo> fields;
-  const int count = sqlite3_column_count(statement);
-  for (int i = first; i < count; ++i) {
-    const char* origin = sqlite3_column_origin_name(statement, i);
-    const char* origin_table = sqlite3_column_table_name(statement, i);
-    const bool own =
-        origin_table && QString::fromUtf8(origin_table).compare(table, Qt::CaseInsensitive) == 0;
-    if (origin && QLatin1String(origin) == kRowChangeCounter) {
-      if (own) shown->counter = i;
-      continue;
-    }
-    FieldInfo field;
-    field.name = QString::fromUtf8(sqlite3_column_name(statement, i));
-    field.type = field_type_for_declared(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
-    if (origin && own) field.origin = QString::fromUtf8(origin);
-    fields.push_back(field);
-    shown->columns.push_back(i);
-  }
-  return fields;
-}
 
 }  // namespace
 
@@ -151,6 +170,7 @@ bool SqliteRecordSource::fail(const QString& why) {
 
 std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteHandlePtr& handle,
                                                                    const QString& sql,
+                                                                   const QVariantList& values,
                                                                    QString* error,
                                                                    bool* ran_without_rows) {
   if (ran_without_rows) *ran_without_rows = false;
@@ -176,11 +196,9 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
   }
   if (!statement) statement = handle->cached(sql, error);
   if (!statement) return nullptr;
+  for (int i = 0; i < values.size(); ++i) bind_value(statement.get(), i + 1, values[i]);
   const int first = source->keyed_ ? 1 : 0;
-  source->fields_ = statement_fields(statement.get(), first, table, &source->shown_);
-  const int count = sqlite3_column_count(statement.get());
-  RowReader reader(statement.get(), source->keyed_, source->shown_, &handle->seen_rows(),
-                   source->table_);
+  RowReader reader(statement, source->keyed_, source->table_, &handle->seen_rows());
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
     source->preloaded_.push_back(reader.record());
@@ -188,6 +206,9 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_query(const SqliteH
     if (error) *error = handle->last_error();
     return nullptr;
   }
+  // After the run: a schema change since the last use has prepared the statement again.
+  source->take_columns(columns_of(statement, first, table));
+  const int count = sqlite3_column_count(statement.get());
   if (count == 0) {
     if (ran_without_rows) *ran_without_rows = true;
     return nullptr;
@@ -211,8 +232,7 @@ std::unique_ptr<SqliteRecordSource> SqliteRecordSource::open_table(const SqliteH
     statement = handle->cached(source->load_sql_, error);
     if (!statement) return nullptr;
   }
-  source->fields_ =
-      statement_fields(statement.get(), source->keyed_ ? 1 : 0, table, &source->shown_);
+  source->take_columns(columns_of(statement, source->keyed_ ? 1 : 0, table));
   return source;
 }
 
@@ -223,7 +243,7 @@ bool SqliteRecordSource::read_rows(const QString& sql, const QVariantList& param
   if (!statement) return fail(why);
   for (int i = 0; i < parameters.size(); ++i) bind_value(statement.get(), i + 1, parameters[i]);
   rows->clear();
-  RowReader reader(statement.get(), keyed_, shown_, nullptr, table_);
+  RowReader reader(statement, keyed_, table_, nullptr);
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) rows->push_back(reader.record());
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
@@ -257,7 +277,7 @@ bool SqliteRecordSource::refresh(Record* record) {
       columns << sql_identifier(fields_[i].origin);
       refresh_fields_.push_back(i);
     }
-    if (shown_.counter >= 0) columns << sql_identifier(kRowChangeCounter);
+    if (counter_ >= 0) columns << sql_identifier(kRowChangeCounter);
     if (columns.isEmpty()) return true;
     refresh_sql_ = QStringLiteral("SELECT ") + columns.join(',') + QStringLiteral(" FROM ") +
                    sql_identifier(table_) + QStringLiteral(" WHERE rowid=?");
@@ -274,7 +294,7 @@ bool SqliteRecordSource::refresh(Record* record) {
   for (int j = 0; j < int(indexes.size()); ++j) {
     record->values[indexes[j]] = column_value(statement, j, sqlite3_column_type(statement, j));
   }
-  if (shown_.counter >= 0) record->changes = sqlite3_column_int64(statement, int(indexes.size()));
+  if (counter_ >= 0) record->changes = sqlite3_column_int64(statement, int(indexes.size()));
   sqlite3_reset(statement);
   return true;
 }
@@ -291,7 +311,7 @@ qint64 SqliteRecordSource::expected_changes(const Record& record) const {
 }
 
 QString SqliteRecordSource::counter_check() const {
-  return shown_.counter >= 0 ? " AND " + sql_identifier(kRowChangeCounter) + "=?" : QString();
+  return counter_ >= 0 ? " AND " + sql_identifier(kRowChangeCounter) + "=?" : QString();
 }
 
 bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
@@ -317,7 +337,7 @@ bool SqliteRecordSource::update(Record* record, const FieldChanges& changes) {
   int n = 1;
   for (const auto& change : changes) bind_value(statement, n++, change.second);
   sqlite3_bind_int64(statement, n, record->key);
-  if (shown_.counter >= 0) sqlite3_bind_int64(statement, n + 1, expected_changes(*record));
+  if (counter_ >= 0) sqlite3_bind_int64(statement, n + 1, expected_changes(*record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());
@@ -369,7 +389,7 @@ bool SqliteRecordSource::remove(const Record& record) {
   sqlite3_stmt* statement = use.get();
   if (!statement) return fail(handle_->last_error());
   sqlite3_bind_int64(statement, 1, record.key);
-  if (shown_.counter >= 0) sqlite3_bind_int64(statement, 2, expected_changes(record));
+  if (counter_ >= 0) sqlite3_bind_int64(statement, 2, expected_changes(record));
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) return fail(handle_->last_error());

@@ -10,19 +10,15 @@
 
 namespace vemo {
 
-// The result columns a record shows, and where the row's change counter is (-1: none).
-struct ShownColumns {
-  std::vector<int> columns;
-  int counter = -1;
-};
-
 class SqliteRecordSource final : public RecordSource {
  public:
-  // Runs a statement now. A statement over one table (select ... from t [where ...]
-  // [order by ...]) is editable; joins, grouping and aggregates are read-only. nullptr
-  // on failure, and also for a statement that returns no rows (it has run: *ran_without_rows).
+  // Runs a statement now, the values bound to its "?" marks. A statement over one table
+  // (select ... from t [where ...] [order by ...]) is editable; joins, grouping and aggregates
+  // are read-only. nullptr on failure, and also for a statement that returns no rows (it has
+  // run: *ran_without_rows).
   static std::unique_ptr<SqliteRecordSource> open_query(const SqliteHandlePtr& handle,
-                                                        const QString& sql, QString* error,
+                                                        const QString& sql,
+                                                        const QVariantList& values, QString* error,
                                                         bool* ran_without_rows = nullptr);
   // Checks the table and learns its columns without reading any row.
   static std::unique_ptr<SqliteRecordSource> open_table(const SqliteHandlePtr& handle,
@@ -45,9 +41,13 @@ class SqliteRecordSource final : public RecordSource {
   bool refresh(Record* record);
   bool fail(const QString& why);
   bool changed_elsewhere();
+  // " AND row_changes=?" when rows carry the counter.
   QString counter_check() const;
-  qint64 expected_changes(
-      const Record& record) const;  // " AND row_changes=?" when rows carry the counter
+  qint64 expected_changes(const Record& record) const;
+  void take_columns(const StatementColumns& columns) {
+    fields_ = columns.fields;
+    counter_ = columns.counter;
+  }
 
   SqliteHandlePtr handle_;
   QString name_;
@@ -55,7 +55,7 @@ class SqliteRecordSource final : public RecordSource {
   QString load_sql_;    // for table sources; the first column is the rowid
   bool keyed_ = false;  // rows carry their rowid
   std::vector<FieldInfo> fields_;
-  ShownColumns shown_;
+  int counter_ = -1;  // the result column of the row's change counter, -1 without one
   std::vector<Record> preloaded_;  // rows of a statement run at open
   bool has_preloaded_ = false;
   QString error_;
