@@ -14,6 +14,7 @@
 // STATION` only fills the month report.
 #include "app/login.h"
 #include "data/connections.h"
+#include "data/migrations.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
@@ -201,6 +202,25 @@ std::vector<Row> bench_station(const QString& folder) {
                       },
                       kRuns),
                   measure(bare_update, kRuns)});
+  // The same edit without the change check: the waybill tables' counters are taken away for
+  // these runs and given back after (the trigger and the column, as a migration adds them).
+  for (const char* table : {"yswtd1", "yswtd2"}) {
+    raw.run(QByteArray("drop trigger ").append(table).append("_count_change").constData());
+    raw.run(QByteArray("alter table ").append(table).append(" drop column row_changes").constData());
+  }
+  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
+                  measure(
+                      [&](int i) {
+                        session.form1.Check2 = false;
+                        clerk.type(amount_cell, QString::number(i % 40 + 2));
+                      },
+                      kRuns),
+                  measure(bare_update, kRuns)});
+  QString why;
+  if (!add_change_counters(*session.main_conn.local, &why))
+    std::fprintf(stderr, "change counters not given back: %s\n", qPrintable(why));
+  clerk.type(number_cell, number);  // the page reads the counters anew
+
   // Manual mode stores nothing: its baseline is the same value written into the page
   // directly, its formulas recomputed, without the page rules around the edit.
   session.form1.Check2 = true;
@@ -220,6 +240,7 @@ std::vector<Row> bench_station(const QString& folder) {
                         clerk.sheet().set_enable_events(false);
                         clerk.sheet().range(amount_cell).set_value(double(i % 40 + 2));
                         clerk.sheet().set_enable_events(true);
+                        session.sheet_saved = false;  // as typing in manual mode leaves it
                         save_page(session, session.main_conn, clerk.sheet());
                       },
                       kRuns),
