@@ -1,6 +1,7 @@
 // One libpq connection to the data server of network mode, reopened when it drops.
 #pragma once
 
+#include "data/server_settings.h"
 #include "platform/db/recordset.h"
 
 #include <QHash>
@@ -28,6 +29,7 @@ struct PgAddress {
   QString name;  // a pg_service.conf service, or else the database name
   QString user;
   QString password;
+  ServerSettings settings;  // TLS and time limits of the station
 };
 
 // The connection texts of network mode, made from what the clerk typed at log-in:
@@ -73,7 +75,10 @@ class PgConnection {
   QString error() const { return error_; }
   // The SQLSTATE of the last refused statement ("23505": a unique key exists already).
   QString error_state() const { return error_state_; }
-  // How often the server could not be reached or the connection was lost.
+  // The server's own words for the last refused statement, without the severity.
+  QString reason() const { return reason_; }
+  // How often the server could not be reached, the connection was lost, or the server was
+  // too busy to answer within the station's time limits (a lock or statement timeout).
   int outages() const { return outages_; }
 
   // The field type of a result column's type.
@@ -84,14 +89,24 @@ class PgConnection {
   QString table_name(unsigned table_oid);
 
  private:
+  friend class PgTransaction;
   bool connect_as(bool as_service);
   bool learn_table(unsigned table_oid);
+  // Sends one statement (or, without parameters and with `script`, a fixed text of several)
+  // and waits for its result, within the station's time limits when `limited`.
+  PgResultPtr send_and_wait(const QByteArray& sql, const QVariantList& parameters, bool script,
+                            bool limited);
+  // Waits for the answer to what was sent; false when none came within limit_ms (-1: no
+  // limit).
+  bool wait_for_answer(int limit_ms);
+  bool begin_transaction(PgExec mode);
 
   PgAddress address_;
   pg_conn* conn_ = nullptr;
   QString error_;
   QString error_state_;
   unsigned citext_oid_ = 0;
+  QString reason_;
   int outages_ = 0;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;

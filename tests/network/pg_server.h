@@ -33,6 +33,10 @@ class PgServer {
   bool start();
   // Creates an empty database; false with why() on failure.
   bool create_database(const QString& name);
+  // Stops the server and starts it again with these server options added ("-c ssl=on"…).
+  bool restart_with(const QString& options);
+  // Runs a command as the server's user (as the postgres user when running as root).
+  bool run_as_server_user(const QStringList& command) { return run(command); }
 
  private:
   bool run(const QStringList& command);
@@ -40,6 +44,7 @@ class PgServer {
 
   QTemporaryDir dir_;
   QString port_;
+  QString extra_options_;
   bool ok_ = false;
   QString why_;
 };
