@@ -1,5 +1,5 @@
 // A throwaway PostgreSQL server for the tests: its own data folder, a unix socket in a
-// temporary folder, no TCP, stopped and removed at the end.
+// temporary folder, no TCP unless restarted with it, stopped and removed at the end.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,10 @@
 #include <memory>
 
 namespace vemo::test {
+
+// Hands a file or folder to the user the server runs as (the postgres user when running as
+// root); false with *why when there is no such user.
+bool hand_to_server_user(const QString& path, QString* why);
 
 class PgServer {
  public:
