@@ -1,21 +1,15 @@
 // Network mode as an office runs it: the server's refusals told with its reason, time limits
 // on clerk actions, browsing on the server while other stations edit, a pooler in
 // transaction mode and TLS, on a real, throwaway PostgreSQL server.
-#include "app/login.h"
-#include "app/user_list.h"
-#include "data/connections.h"
 #include "data/pg_rds_factory.h"
-#include "document/open_document.h"
 #include "document/page_save.h"
 #include "document/record_browse.h"
+#include "network_clerk.h"
 #include "pg_bouncer.h"
 #include "pg_server.h"
-#include "platform/sheet/sheet_events.h"
-#include "sheet/page_events.h"
 #include "station/station_builder.h"
 #include "support/db_helpers.h"
 #include "support/program_run.h"
-#include "support/station_session.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,36 +76,20 @@ class NetworkLimitsTest : public ::testing::Test {
   }
 
   // A clerk logged in with 网络运行 at `host`, the waybill page open, per-cell saving.
-  struct Clerk {
-    Session session;
-    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
-    void type(const QString& address, const QString& text) {
-      test::type_into(session.Spreadsheet1, address, text);
-    }
-    QString text(const QString& address) { return session.Spreadsheet1.range(address).text(); }
-  };
-  static std::unique_ptr<Clerk> clerk_at(const QString& host) {
-    auto clerk = std::make_unique<Clerk>();
-    Session& session = clerk->session;
-    session.set_station_folder(folder());
+  static std::unique_ptr<test::NetworkClerk> clerk_at(const QString& host) {
     LoginInput input;
     input.user_name = QStringLiteral("admin");
     input.password = QStringLiteral("admin2026");
     input.network_mode = true;
     input.computer_name = host;
     input.dsn_name = kDatabase;
-    if (!log_in(session, input).succeeded) return nullptr;
-    session.set_conn = open_connection(session, session.set_db_path);
-    session.prompts = clerk->prompts;
-    UserList users;
-    if (!users.load(folder() + '/' + kUserListName)) return nullptr;
-    session.start_station = users.start_station();
-    connect_page_events(session, session.Spreadsheet1);
-    if (!open_document(session, kWaybillDocument)) return nullptr;
-    session.sheet_edit_mode = kEditGuardArmed;
-    session.Spreadsheet1.user_focus_in();
-    set_check2(session, false);
-    return clerk;
+    return test::network_clerk(folder(), input);
+  }
+  static void type(test::NetworkClerk& clerk, const QString& address, const QString& text) {
+    test::type_into(clerk.session.Spreadsheet1, address, text);
+  }
+  static QString text(test::NetworkClerk& clerk, const QString& address) {
+    return clerk.session.Spreadsheet1.range(address).text();
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir_ = std::make_unique<QTemporaryDir>();
@@ -156,8 +134,8 @@ TEST_F(NetworkLimitsTest, ASaveWaitingOnAHeldRowFailsWithinItsLimitAndLandsOnRet
   const QString number = server_rows("select ysth from yswtd1 order by ysth limit 1").value(0);
   auto clerk = clerk_at(server_->socket_dir());
   ASSERT_TRUE(clerk);
-  clerk->type("M2", number);
-  ASSERT_EQ(clerk->text("M2"), number);
+  type(*clerk, "M2", number);
+  ASSERT_EQ(text(*clerk, "M2"), number);
   const QStringList before = server_rows("select bz from yswtd1 where ysth = '" + number + "'");
 
   PgAddress other;
@@ -172,13 +150,13 @@ TEST_F(NetworkLimitsTest, ASaveWaitingOnAHeldRowFailsWithinItsLimitAndLandsOnRet
   clerk->prompts->clear_shown();
   QElapsedTimer clock;
   clock.start();
-  clerk->type("D20", QStringLiteral("锁住时的备注"));
+  type(*clerk, "D20", QStringLiteral("锁住时的备注"));
   EXPECT_LT(clock.elapsed(), 3000);
   const QString told = clerk->prompts->texts().join('\n');
   EXPECT_TRUE(told.contains(QStringLiteral("服务器繁忙"))) << told.toStdString();
   EXPECT_TRUE(told.contains(kWaybillDocument + ' ' + number)) << told.toStdString();
   EXPECT_FALSE(clerk->session.sheet_saved);
-  EXPECT_EQ(clerk->text("D20"), QStringLiteral("锁住时的备注"));
+  EXPECT_EQ(text(*clerk, "D20"), QStringLiteral("锁住时的备注"));
   EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"), before);
 
   hold.reset();  // the other station's transaction ends
@@ -196,8 +174,8 @@ TEST_F(NetworkLimitsTest, BrowsingVisitsEveryWaybillOnceWhileAnotherStationEdits
   ASSERT_GT(order.size(), 4);
   auto clerk = clerk_at(server_->socket_dir());
   ASSERT_TRUE(clerk);
-  clerk->type("M2", order.first());
-  QStringList visited{clerk->text("M2")};
+  type(*clerk, "M2", order.first());
+  QStringList visited{text(*clerk, "M2")};
   for (qsizetype i = 1; i < order.size(); ++i) {
     // Another station edits the waybill two ahead, and the one just left.
     if (i + 1 < order.size()) {
@@ -206,13 +184,13 @@ TEST_F(NetworkLimitsTest, BrowsingVisitsEveryWaybillOnceWhileAnotherStationEdits
     }
     ASSERT_TRUE(on_server("update yswtd1 set bz = 'behind' where ysth = '" + order[i - 1] + "'"));
     on_browse_button(clerk->session, BrowseStep::Next);
-    visited << clerk->text("M2");
+    visited << text(*clerk, "M2");
   }
   EXPECT_EQ(visited, order);
   on_browse_button(clerk->session, BrowseStep::Next);  // round to the first again
-  EXPECT_EQ(clerk->text("M2"), order.first());
+  EXPECT_EQ(text(*clerk, "M2"), order.first());
   on_browse_button(clerk->session, BrowseStep::Previous);
-  EXPECT_EQ(clerk->text("M2"), order.last());
+  EXPECT_EQ(text(*clerk, "M2"), order.last());
 }
 
 // A station through PgBouncer in transaction pooling, one server connection shared by all:
@@ -233,10 +211,10 @@ TEST_F(NetworkLimitsTest, AStationLogsInAndSavesThroughAPoolerInTransactionMode)
   auto clerk = clerk_at(bouncer.socket_dir());
   ASSERT_TRUE(clerk);
   EXPECT_EQ(rows_at(bouncer.socket_dir(), sql), date);
-  clerk->type("M2", number);
-  ASSERT_EQ(clerk->text("M2"), number);
+  type(*clerk, "M2", number);
+  ASSERT_EQ(text(*clerk, "M2"), number);
   clerk->prompts->clear_shown();
-  clerk->type("D20", QStringLiteral("经连接池保存"));
+  type(*clerk, "D20", QStringLiteral("经连接池保存"));
   EXPECT_TRUE(clerk->session.sheet_saved) << clerk->prompts->texts().join('\n').toStdString();
   EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
             QStringList{QStringLiteral("经连接池保存")});
