@@ -44,6 +44,10 @@ void log_notice(void*, const char* message) {
 // station gives up on a server that does not answer at all (a frozen backend, a dead line).
 constexpr int kGraceSeconds = 5;
 constexpr int kCancelWaitMs = 2000;
+// After a server left a statement unanswered, the rest of the clerk's action fails at once
+// instead of each statement waiting again (or, on a new connection, running without what
+// the unanswered one would have read).
+constexpr int kGivenUpMs = 3000;
 
 // SQLSTATEs of a server too busy to answer in time: counted as outages, so the clerk is told
 // the server is busy or unreachable and the page stays unsaved for a retry.
@@ -140,6 +144,12 @@ bool PgConnection::connect_as(bool as_service) {
 
 bool PgConnection::ensure_open() {
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+  if (given_up_.isValid() && given_up_.elapsed() < kGivenUpMs) {
+    ++outages_;
+    log_skip(kWhere, QStringLiteral("connect"),
+             QStringLiteral("the server did not answer a moment ago"));
+    return false;
+  }
   // A name pg_service.conf does not know is a database name.
   if (!connect_as(true) && error_.contains(QStringLiteral("definition of service"))) {
     connect_as(false);
@@ -172,6 +182,15 @@ bool PgConnection::ensure_open() {
   return true;
 }
 
+int PgConnection::answer_limit_ms(PgExec mode) const {
+  const ServerSettings& settings = address_.settings;
+  if (!settings.time_limits) return -1;
+  // A write gives the server's own statement_timeout time to fire first, with its reason.
+  return (mode == PgExec::Read ? settings.read_timeout
+                               : settings.statement_timeout + kGraceSeconds) *
+         1000;
+}
+
 bool PgConnection::wait_for_answer(int limit_ms) {
   QElapsedTimer clock;
   clock.start();
@@ -186,7 +205,8 @@ bool PgConnection::wait_for_answer(int limit_ms) {
 }
 
 PgResultPtr PgConnection::send_and_wait(const QByteArray& sql, const QVariantList& parameters,
-                                        bool script, bool limited) {
+                                        bool script, int limit_ms) {
+  timed_out_ = false;
   std::vector<QByteArray> texts;
   texts.reserve(parameters.size());
   std::vector<const char*> values;
@@ -199,7 +219,6 @@ PgResultPtr PgConnection::send_and_wait(const QByteArray& sql, const QVariantLis
   const int sent = script ? PQsendQuery(conn_, sql.constData())
                           : PQsendQueryParams(conn_, sql.constData(), int(values.size()), nullptr,
                                               values.data(), nullptr, nullptr, 0);
-  const int limit_ms = limited ? (address_.settings.statement_timeout + kGraceSeconds) * 1000 : -1;
   if (sent && !wait_for_answer(limit_ms)) {
     // No answer at all: ask the server to cancel, and when even that is not answered, drop
     // the connection; the server rolls back whatever the transaction held.
@@ -211,6 +230,8 @@ PgResultPtr PgConnection::send_and_wait(const QByteArray& sql, const QVariantLis
     if (!wait_for_answer(kCancelWaitMs)) {
       error_ = QStringLiteral("the server did not answer within %1 s").arg(limit_ms / 1000);
       reason_ = error_;
+      timed_out_ = true;
+      given_up_.start();
       PQfinish(conn_);
       conn_ = nullptr;
       return nullptr;
@@ -247,10 +268,10 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
     }
     if (!ensure_open()) return nullptr;
     // Reports may take long on purpose; a clerk action's write is held to the time limits.
-    PgResultPtr result = send_and_wait(sql.toUtf8(), parameters, false,
-                                       mode != PgExec::Read && address_.settings.time_limits);
+    PgResultPtr result = send_and_wait(sql.toUtf8(), parameters, false, answer_limit_ms(mode));
     if (result) return result;
-    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK)) break;
+    // A server that let the limit pass is not asked again.
+    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK) || timed_out_) break;
     log_debug(kWhere, QStringLiteral("connection lost, reconnecting: ") + error_);
   }
   // A statement the server refused is no outage; one that never reached it, or that the
@@ -274,9 +295,9 @@ bool PgConnection::begin_transaction(PgExec mode) {
   error_state_.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!ensure_open()) return false;
-    PgResultPtr result = send_and_wait(begin, {}, true, settings.time_limits);
+    PgResultPtr result = send_and_wait(begin, {}, true, answer_limit_ms(PgExec::Write));
     if (result) return true;
-    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK)) break;
+    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK) || timed_out_) break;
   }
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
   log_skip(kWhere, QStringLiteral("begin"), error_);

@@ -4,6 +4,7 @@
 #include "data/server_settings.h"
 #include "platform/db/recordset.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -93,9 +94,11 @@ class PgConnection {
   bool connect_as(bool as_service);
   bool learn_table(unsigned table_oid);
   // Sends one statement (or, without parameters and with `script`, a fixed text of several)
-  // and waits for its result, within the station's time limits when `limited`.
+  // and waits for its result at most limit_ms (-1: no limit).
   PgResultPtr send_and_wait(const QByteArray& sql, const QVariantList& parameters, bool script,
-                            bool limited);
+                            int limit_ms);
+  // How long a statement may go unanswered before the connection is given up.
+  int answer_limit_ms(PgExec mode) const;
   // Waits for the answer to what was sent; false when none came within limit_ms (-1: no
   // limit).
   bool wait_for_answer(int limit_ms);
@@ -107,6 +110,8 @@ class PgConnection {
   QString error_state_;
   unsigned citext_oid_ = 0;
   QString reason_;
+  bool timed_out_ = false;  // the last statement got no answer within its limit
+  QElapsedTimer given_up_;  // since the connection was dropped for want of an answer
   int outages_ = 0;
   QHash<unsigned, QString> table_names_;
   QHash<unsigned, QHash<int, QString>> column_names_;

@@ -43,6 +43,7 @@ ServerSettings read_server_settings(const QString& station_folder) {
   read_seconds(file, QStringLiteral("connect_timeout"), &settings.connect_timeout);
   read_seconds(file, QStringLiteral("lock_timeout"), &settings.lock_timeout);
   read_seconds(file, QStringLiteral("statement_timeout"), &settings.statement_timeout);
+  read_seconds(file, QStringLiteral("read_timeout"), &settings.read_timeout);
   read_seconds(file, QStringLiteral("keepalives_idle"), &settings.keepalives_idle);
   read_seconds(file, QStringLiteral("keepalives_interval"), &settings.keepalives_interval);
   read_seconds(file, QStringLiteral("keepalives_count"), &settings.keepalives_count);

@@ -18,7 +18,10 @@ struct ServerSettings {
   int connect_timeout = 5;
   int lock_timeout = 5;        // waiting for a row another station holds
   int statement_timeout = 10;  // one statement of a clerk action
-  int keepalives_idle = 10;    // a dead line is noticed after idle + interval * count
+  // A read (opening a document, a look-up, a report) that gets no answer at all: a frozen
+  // server or a dead line, not a slow report.
+  int read_timeout = 120;
+  int keepalives_idle = 10;  // a dead line is noticed after idle + interval * count
   int keepalives_interval = 5;
   int keepalives_count = 3;
   // False for work that is long on purpose (setting up the server): no lock, statement or

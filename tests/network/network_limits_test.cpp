@@ -14,10 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace vemo {
 namespace {
@@ -25,8 +28,9 @@ namespace {
 const QString kDatabase = QStringLiteral("office");
 const QStringList kAdmin = {"--user", "admin", "--password", "admin2026"};
 // Short limits, so that a test waits a second, not the default five.
-const QString kStationLimits =
-    QStringLiteral("[server]\nlock_timeout=1\nstatement_timeout=3\nconnect_timeout=3\n");
+const QString kStationLimits = QStringLiteral(
+    "[server]\nlock_timeout=1\nstatement_timeout=3\nconnect_timeout=3\n"
+    "read_timeout=3\n");
 
 bool write_text(const QString& path, const QString& text) {
   QFile file(path);
@@ -165,6 +169,48 @@ TEST_F(NetworkLimitsTest, ASaveWaitingOnAHeldRowFailsWithinItsLimitAndLandsOnRet
   EXPECT_TRUE(clerk->session.sheet_saved) << clerk->prompts->texts().join('\n').toStdString();
   EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
             QStringList{QStringLiteral("锁住时的备注")});
+}
+
+// The server process behind the clerk's connection stops answering (a frozen backend): the
+// edit gives up within the station's limits, says so, stores nothing, and lands on a retry.
+TEST_F(NetworkLimitsTest, AnEditToAFrozenServerProcessGivesUpAndLandsOnRetry) {
+  const QString number =
+      server_rows("select ysth from yswtd1 order by ysth limit 1 offset 1").value(0);
+  auto clerk = clerk_at(server_->socket_dir());
+  ASSERT_TRUE(clerk);
+  type(*clerk, "M2", number);
+  ASSERT_EQ(text(*clerk, "M2"), number);
+  const QStringList before = server_rows("select bz from yswtd1 where ysth = '" + number + "'");
+  const pid_t backend =
+      pid_t(test::recordset_rows(*clerk->session.main_conn.factory->Query(
+                                     clerk->session.rds_dsn, "select pg_backend_pid() as pid"))
+                .value(0)
+                .toLongLong());
+  ASSERT_GT(backend, 0);
+  ASSERT_EQ(kill(backend, SIGSTOP), 0);
+  struct Resumed {
+    pid_t pid;
+    ~Resumed() { kill(pid, SIGCONT); }
+  } resumed{backend};
+
+  clerk->prompts->clear_shown();
+  QElapsedTimer clock;
+  clock.start();
+  type(*clerk, "D20", QStringLiteral("冻结时的备注"));
+  EXPECT_LT(clock.elapsed(), 12000);
+  const QString told = clerk->prompts->texts().join('\n');
+  EXPECT_TRUE(told.contains(QStringLiteral("无法连接数据服务器或服务器繁忙")))
+      << told.toStdString();
+  EXPECT_FALSE(clerk->session.sheet_saved);
+  EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"), before);
+
+  kill(backend, SIGCONT);
+  QThread::msleep(3000);  // the station leaves an unanswering server alone a moment
+  clerk->prompts->clear_shown();
+  save_page(clerk->session, clerk->session.main_conn, clerk->session.Spreadsheet1);
+  EXPECT_TRUE(clerk->session.sheet_saved) << clerk->prompts->texts().join('\n').toStdString();
+  EXPECT_EQ(server_rows("select bz from yswtd1 where ysth = '" + number + "'"),
+            QStringList{QStringLiteral("冻结时的备注")});
 }
 
 // 下一个 steps through the waybills in their stored order on the server; one another station
