@@ -267,7 +267,8 @@ PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameter
       break;
     }
     if (!ensure_open()) return nullptr;
-    // Reports may take long on purpose; a clerk action's write is held to the time limits.
+    // A write is held to the clerk's limits; a read (a report may take long on purpose) only
+    // to the limit of a server that does not answer at all.
     PgResultPtr result = send_and_wait(sql.toUtf8(), parameters, false, answer_limit_ms(mode));
     if (result) return result;
     // A server that let the limit pass is not asked again.
