@@ -1,8 +1,9 @@
 // Network mode against local mode on one demo station (100,000 waybills by default, or
-// VEMO_BENCH_WAYBILLS) served into a throwaway PostgreSQL server on this machine: log-in,
-// opening a waybill by number, a committed edit, a page save and a month's report, each in
-// both modes in the same run, and the bare statement underneath (the waybill's select) as
-// the server and SQLite answer it alone. Report medians as ratios network / local.
+// VEMO_BENCH_WAYBILLS) served into a throwaway PostgreSQL server on this machine, reached
+// over TCP (127.0.0.1) as a station in the office reaches it: log-in, opening a waybill by
+// number, a committed edit, a page save, 下一个, and a month's report, each in both modes in
+// the same run, and the bare statement underneath (the waybill's select) as the server and
+// SQLite answer it alone. Report medians as ratios network / local.
 #include "app/login.h"
 #include "data/connections.h"
 #include "data/pg_connection.h"
@@ -10,6 +11,7 @@
 #include "document/cell_commit.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
+#include "document/record_browse.h"
 #include "pg_server.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -44,7 +46,11 @@ struct Bed {
   Bed() {
     if (test::PgServer::binaries_missing()) return;
     server = std::make_unique<test::PgServer>();
-    if (!server->ok() || !server->create_database(kDatabase)) return;
+    if (!server->ok() || !server->restart_with(QStringLiteral("-c listen_addresses=127.0.0.1")) ||
+        !server->create_database(kDatabase)) {
+      std::fprintf(stderr, "server: %s\n", qPrintable(server->why()));
+      return;
+    }
     StationSetup setup;
     setup.demo_waybills = qEnvironmentVariableIntValue("VEMO_BENCH_WAYBILLS");
     if (setup.demo_waybills <= 0) setup.demo_waybills = 100000;
@@ -58,6 +64,7 @@ struct Bed {
     PgAddress address;
     address.host = server->socket_dir();
     address.name = kDatabase;
+    address.settings.time_limits = false;  // copying and indexing a large station take long
     PgConnection pg(address);
     ServeResult served;
     if (!serve_main_database(local, pg, false, &served, &error)) {
@@ -86,7 +93,7 @@ LoginInput login_input(bool network) {
   input.user_name = QStringLiteral("admin");
   input.password = QStringLiteral("admin2026");
   input.network_mode = network;
-  input.computer_name = bed().server->socket_dir();
+  input.computer_name = QStringLiteral("127.0.0.1:") + bed().server->port();
   input.dsn_name = kDatabase;
   return input;
 }
@@ -166,6 +173,15 @@ void BM_SavePage(benchmark::State& state) {
   }
 }
 
+// 下一个 with the page loaded for each waybill, as the clerk sees it.
+void BM_BrowseNext(benchmark::State& state) {
+  if (!bed().ready) return state.SkipWithError("no server or station");
+  auto session = clerk(state.range(0) != 0);
+  if (!session) return state.SkipWithError("no clerk");
+  open_number(*session, bed().numbers[5]);
+  for (auto _ : state) on_browse_button(*session, BrowseStep::Next);
+}
+
 void BM_MonthReport(benchmark::State& state) {
   if (!bed().ready) return state.SkipWithError("no server or station");
   auto session = clerk(state.range(0) != 0, kReportPage);
@@ -186,10 +202,8 @@ void BM_BareWaybillSelect(benchmark::State& state) {
   const QString sql = QStringLiteral("select * from yswtd1 where ysth = ");
   int i = 0;
   if (state.range(0) != 0) {
-    PgAddress address;
-    address.host = bed().server->socket_dir();
-    address.name = kDatabase;
-    PgConnection pg(address);
+    PgConnection pg(
+        pg_address_of_names(QStringLiteral("127.0.0.1:") + bed().server->port(), kDatabase));
     for (auto _ : state) {
       benchmark::DoNotOptimize(
           pg.exec(sql + "$1", {bed().numbers[i++ % bed().numbers.size()]}, PgExec::Read));
@@ -216,6 +230,7 @@ VEMO_BOTH_MODES(BM_LogIn);
 VEMO_BOTH_MODES(BM_OpenWaybillByNumber);
 VEMO_BOTH_MODES(BM_CommittedEdit);
 VEMO_BOTH_MODES(BM_SavePage);
+VEMO_BOTH_MODES(BM_BrowseNext);
 VEMO_BOTH_MODES(BM_MonthReport);
 VEMO_BOTH_MODES(BM_BareWaybillSelect);
 

@@ -59,7 +59,7 @@ const Command kCommands[] = {
      "把转移数据库导入主数据库（全部成功或全不导入）", run_import},
     {"copy",
      "copy 站点文件夹 --from-ysth 原运单号 --to-ysth 新运单号 [--from-hpbh 原货票编号 --to-hpbh "
-     "新货票编号] --yes --user 用户名 --password 密码",
+     "新货票编号] --yes --user 用户名 --password 密码 [--server 计算机名 --dsn 数据库DSN]",
      "以新运单号复制运单（及一张货票的单价）", run_copy},
     {"backup", "backup 站点文件夹 --user 管理员 --password 密码",
      "备份主数据库（保留四代 澜川1.mdb … 澜川4.mdb）", run_backup},

@@ -113,10 +113,13 @@ int fill_page(Session& session, Sheet& sheet, const QString& folder, const QStri
       if (key.valid()) key.set_value('\'' + parts[i]);
     }
     const int failed_before = failures(session);
+    const int refused_before = server_refusals(session) + server_outages(session);
     show_fill_progress(session, io, page);
     run_sheet_queries(session, session.main_conn, parameters, sheet);
     session.progress = nullptr;
     sheet.set_enable_events(true);
+    // The engine told why (on standard error); a page the server did not fill is no result.
+    if (server_refusals(session) + server_outages(session) > refused_before) return kFailed;
     const bool statements_failed = failures(session) > failed_before;
     if ((prompts->nothing_found || statements_failed) && !session.network_mode() &&
         !databases_sound(session, io)) {

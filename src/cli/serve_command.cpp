@@ -5,6 +5,8 @@
 #include "data/pg_serve.h"
 #include "platform/text/number_text.h"
 
+#include <QFileInfo>
+
 namespace vemo::cli {
 
 int run_serve(const Options& options, Io& io) {
@@ -28,6 +30,10 @@ int run_serve(const Options& options, Io& io) {
   if (options.has(QStringLiteral("port"))) address.port = options.value(QStringLiteral("port"));
   address.user = options.value(QStringLiteral("db-user"));
   address.password = options.value(QStringLiteral("db-password"));
+  // The station's TLS choice holds for the set-up too; its time limits do not: copying a
+  // large station and building its indexes take long on purpose.
+  address.settings = read_server_settings(QFileInfo(session.main_db_path).absolutePath());
+  address.settings.time_limits = false;
   PgConnection server(address);
   if (!server.ensure_open()) {
     io.err << QStringLiteral("无法连接服务器数据库: ") << server.error() << '\n';

@@ -3,7 +3,10 @@
 
 #include "data/routing.h"
 #include "data/scramble.h"
+#include "data/server_settings.h"
 #include "platform/text/log.h"
+
+#include <QFileInfo>
 
 namespace vemo {
 namespace {
@@ -43,6 +46,9 @@ DbConn open_local_connection(DataState& state, const QString& path) {
 DbConn open_rds_factory(DataState& state, const QString&) {
   DbConn conn;
   conn.factory = state.make_rds_factory(state.rds_server);
+  if (conn.factory) {
+    conn.factory->use_settings(read_server_settings(QFileInfo(state.main_db_path).absolutePath()));
+  }
   return conn;
 }
 
@@ -130,8 +136,11 @@ bool execute_sql(DataState& state, DbConn& conn, const QString& sql) {
 
 bool execute_all(DataState& state, DbConn& conn, const QStringList& statements, QString* why) {
   if (conn.is_remote()) {
+    const int refusals = conn.factory->refusals();
     if (conn.factory->ExecuteAll(state.rds_dsn, statements)) return true;
-    *why = QStringLiteral("数据服务器没有接受");
+    *why = conn.factory->refusals() > refusals
+               ? QStringLiteral("数据服务器没有接受：") + conn.factory->last_refusal()
+               : QStringLiteral("无法连接数据服务器或服务器繁忙");
     return false;
   }
   if (!conn.local || !conn.local->is_open()) {
@@ -237,6 +246,16 @@ SubmitFailure last_submit_failure(const DataState& state) {
 int server_outages(const DataState& state) {
   if (!writes_through_server(state)) return 0;
   return state.main_conn.factory->outages();
+}
+
+int server_refusals(const DataState& state) {
+  if (!writes_through_server(state)) return 0;
+  return state.main_conn.factory->refusals();
+}
+
+QString last_server_refusal(const DataState& state) {
+  if (!writes_through_server(state)) return QString();
+  return state.main_conn.factory->last_refusal();
 }
 
 bool server_reachable(DataState& state) {

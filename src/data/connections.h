@@ -78,6 +78,10 @@ bool submit_changes(DataState& state, Recordset& recordset);
 SubmitFailure last_submit_failure(const DataState& state);
 // In network mode, how often so far the data server could not be reached; 0 locally.
 int server_outages(const DataState& state);
+// In network mode, how often so far the data server refused a statement, and why it refused
+// the last one (see RdsFactory::last_refusal); 0 and empty locally.
+int server_refusals(const DataState& state);
+QString last_server_refusal(const DataState& state);
 // True locally; in network mode whether the data server answers now.
 bool server_reachable(DataState& state);
 

@@ -4,8 +4,12 @@
 #include "platform/db/field_value.h"
 #include "platform/text/log.h"
 
-#include <libpq-fe.h>
+#include <QElapsedTimer>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace vemo {
@@ -34,6 +38,27 @@ enum : unsigned {
 // Server notices ("table does not exist, skipping") go to the debug log, not the terminal.
 void log_notice(void*, const char* message) {
   log_debug(kWhere, QString::fromUtf8(message).trimmed());
+}
+
+// A clerk action's statement gets this long beyond the server's statement_timeout before the
+// station gives up on a server that does not answer at all (a frozen backend, a dead line).
+constexpr int kGraceSeconds = 5;
+constexpr int kCancelWaitMs = 2000;
+// After a server left a statement unanswered, the rest of the clerk's action fails at once
+// instead of each statement waiting again (or, on a new connection, running without what
+// the unanswered one would have read).
+constexpr int kGivenUpMs = 3000;
+
+// SQLSTATEs of a server too busy to answer in time: counted as outages, so the clerk is told
+// the server is busy or unreachable and the page stays unsaved for a retry.
+bool is_busy_state(const QString& state) {
+  return state == QLatin1String("55P03")      // lock_timeout: another station holds the row
+         || state == QLatin1String("57014");  // statement_timeout or a cancel
+}
+
+bool succeeded(const pg_result* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
 const QString kServerPrefix = QStringLiteral("http://");
@@ -91,11 +116,19 @@ bool PgConnection::connect_as(bool as_service) {
   add("port", address_.port);
   add("user", address_.user);
   add("password", address_.password);
-  add("connect_timeout", QStringLiteral("5"));
+  const ServerSettings& settings = address_.settings;
+  add("sslmode", settings.sslmode);
+  add("sslrootcert", settings.sslrootcert);
+  add("connect_timeout", QString::number(settings.connect_timeout));
+  add("keepalives", QStringLiteral("1"));
+  add("keepalives_idle", QString::number(settings.keepalives_idle));
+  add("keepalives_interval", QString::number(settings.keepalives_interval));
+  add("keepalives_count", QString::number(settings.keepalives_count));
   add("client_encoding", QStringLiteral("UTF8"));
   add("application_name", QStringLiteral("vemo"));
-  // Dates come back as the ISO text the recordsets store.
-  add("options", QStringLiteral("-c datestyle=ISO"));
+  // No "options" start-up parameter: a pooler such as PgBouncer refuses it. What the
+  // session needs is set after connecting (datestyle, which poolers carry over) or per
+  // transaction (the time limits, see begin_transaction()).
   std::vector<const char*> key_ptrs, value_ptrs;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     key_ptrs.push_back(keys[i].constData());
@@ -111,6 +144,12 @@ bool PgConnection::connect_as(bool as_service) {
 
 bool PgConnection::ensure_open() {
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
+  if (given_up_.isValid() && given_up_.elapsed() < kGivenUpMs) {
+    ++outages_;
+    log_skip(kWhere, QStringLiteral("connect"),
+             QStringLiteral("the server did not answer a moment ago"));
+    return false;
+  }
   // A name pg_service.conf does not know is a database name.
   if (!connect_as(true) && error_.contains(QStringLiteral("definition of service"))) {
     connect_as(false);
@@ -121,6 +160,18 @@ bool PgConnection::ensure_open() {
     return false;
   }
   PQsetNoticeProcessor(conn_, log_notice, nullptr);
+  // Dates come back as the ISO text the recordsets store. DateStyle is reported to the
+  // client, so a pooler in transaction mode sets it again on every server connection it
+  // lends this station.
+  PgResultPtr datestyle(PQexec(conn_, "set datestyle to ISO"));
+  if (!succeeded(datestyle.get())) {
+    error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    ++outages_;
+    log_skip(kWhere, QStringLiteral("set datestyle"), error_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    return false;
+  }
   table_names_.clear();
   column_names_.clear();
   citext_oid_ = 0;
@@ -131,34 +182,103 @@ bool PgConnection::ensure_open() {
   return true;
 }
 
+int PgConnection::answer_limit_ms(PgExec mode) const {
+  const ServerSettings& settings = address_.settings;
+  if (!settings.time_limits) return -1;
+  // A write gives the server's own statement_timeout time to fire first, with its reason.
+  return (mode == PgExec::Read ? settings.read_timeout
+                               : settings.statement_timeout + kGraceSeconds) *
+         1000;
+}
+
+bool PgConnection::wait_for_answer(int limit_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (PQisBusy(conn_)) {
+    const int left = limit_ms < 0 ? -1 : limit_ms - int(clock.elapsed());
+    if (limit_ms >= 0 && left <= 0) return false;
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    if (poll(&socket, 1, left) < 0 && errno != EINTR) return true;  // PQgetResult tells
+    if (!PQconsumeInput(conn_)) return true;  // the connection broke: PQgetResult tells
+  }
+  return true;
+}
+
+PgResultPtr PgConnection::send_and_wait(const QByteArray& sql, const QVariantList& parameters,
+                                        bool script, int limit_ms) {
+  timed_out_ = false;
+  std::vector<QByteArray> texts;
+  texts.reserve(parameters.size());
+  std::vector<const char*> values;
+  for (const QVariant& parameter : parameters) {
+    texts.push_back(value_text(parameter).toUtf8());
+    values.push_back(parameter.isNull() ? nullptr : texts.back().constData());
+  }
+  // One statement only: the extended protocol refuses a second one hidden in the text. A
+  // script is a fixed text of this file, never one made from data.
+  const int sent = script ? PQsendQuery(conn_, sql.constData())
+                          : PQsendQueryParams(conn_, sql.constData(), int(values.size()), nullptr,
+                                              values.data(), nullptr, nullptr, 0);
+  if (sent && !wait_for_answer(limit_ms)) {
+    // No answer at all: ask the server to cancel, and when even that is not answered, drop
+    // the connection; the server rolls back whatever the transaction held.
+    if (PGcancel* cancel = PQgetCancel(conn_)) {
+      char why[256];
+      PQcancel(cancel, why, sizeof why);
+      PQfreeCancel(cancel);
+    }
+    if (!wait_for_answer(kCancelWaitMs)) {
+      error_ = QStringLiteral("the server did not answer within %1 s").arg(limit_ms / 1000);
+      reason_ = error_;
+      timed_out_ = true;
+      given_up_.start();
+      PQfinish(conn_);
+      conn_ = nullptr;
+      return nullptr;
+    }
+  }
+  PgResultPtr answer;
+  while (pg_result* next = sent ? PQgetResult(conn_) : nullptr) {
+    // A script's first refusal is its answer; otherwise the last result.
+    if (!answer || succeeded(answer.get())) {
+      answer.reset(next);
+    } else {
+      PQclear(next);
+    }
+  }
+  if (answer && succeeded(answer.get())) return answer;
+  error_ = QString::fromUtf8(answer ? PQresultErrorMessage(answer.get()) : PQerrorMessage(conn_))
+               .trimmed();
+  if (error_.isEmpty()) error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+  const char* primary =
+      answer ? PQresultErrorField(answer.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  reason_ = primary ? QString::fromUtf8(primary) : error_;
+  error_state_ =
+      QString::fromLatin1(answer ? PQresultErrorField(answer.get(), PG_DIAG_SQLSTATE) : nullptr);
+  return nullptr;
+}
+
 PgResultPtr PgConnection::exec(const QString& sql, const QVariantList& parameters, PgExec mode) {
   error_state_.clear();
   if (holds_transaction_) mode = PgExec::InTransaction;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (mode == PgExec::InTransaction && (!conn_ || PQstatus(conn_) != CONNECTION_OK)) {
       error_ = QStringLiteral("connection lost inside a transaction");
+      reason_ = error_;
       break;
     }
     if (!ensure_open()) return nullptr;
-    std::vector<QByteArray> texts;
-    texts.reserve(parameters.size());
-    std::vector<const char*> values;
-    for (const QVariant& parameter : parameters) {
-      texts.push_back(value_text(parameter).toUtf8());
-      values.push_back(parameter.isNull() ? nullptr : texts.back().constData());
-    }
-    // One statement only: PQexecParams refuses a second one hidden in the text.
-    PgResultPtr result(PQexecParams(conn_, sql.toUtf8().constData(), int(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    error_ = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    error_state_ = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-    if (mode != PgExec::Read || PQstatus(conn_) == CONNECTION_OK) break;
+    // A write is held to the clerk's limits; a read (a report may take long on purpose) only
+    // to the limit of a server that does not answer at all.
+    PgResultPtr result = send_and_wait(sql.toUtf8(), parameters, false, answer_limit_ms(mode));
+    if (result) return result;
+    // A server that let the limit pass is not asked again.
+    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK) || timed_out_) break;
     log_debug(kWhere, QStringLiteral("connection lost, reconnecting: ") + error_);
   }
-  // A statement the server refused is no outage; one that never reached it is.
-  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
+  // A statement the server refused is no outage; one that never reached it, or that the
+  // server was too busy to finish in time, is.
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK || is_busy_state(error_state_)) ++outages_;
   log_skip(kWhere, sql, error_);
   return nullptr;
 }
@@ -172,6 +292,31 @@ PgResultPtr PgConnection::probe(const QString& sql) {
   return result;
 }
 
+bool PgConnection::begin_transaction(PgExec mode) {
+  // The time limits hold for this transaction only: a pooler in transaction mode hands the
+  // server connection to another station afterwards, which must not inherit them.
+  const ServerSettings& settings = address_.settings;
+  const QByteArray begin = settings.time_limits ? QStringLiteral(
+                                                      "begin; set local lock_timeout = '%1s'; "
+                                                      "set local statement_timeout = '%2s'")
+                                                      .arg(settings.lock_timeout)
+                                                      .arg(settings.statement_timeout)
+                                                      .toLatin1()
+                                                : QByteArray("begin");
+  error_state_.clear();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensure_open()) return false;
+    PgResultPtr result = send_and_wait(begin, {}, true, answer_limit_ms(PgExec::Write));
+    if (result) return true;
+    if (mode != PgExec::Read || (conn_ && PQstatus(conn_) == CONNECTION_OK) || timed_out_) break;
+  }
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) ++outages_;
+  log_skip(kWhere, QStringLiteral("begin"), error_);
+  // A half-run script may have left a transaction open on the connection.
+  if (conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "rollback"));
+  return false;
+}
+
 PgTransaction::PgTransaction(PgConnection& connection, PgExec begin) : connection_(connection) {
   // Inside a clerk's action the action's transaction is joined: it commits or rolls back.
   joined_ = connection_.holds_transaction_;
@@ -179,7 +324,7 @@ PgTransaction::PgTransaction(PgConnection& connection, PgExec begin) : connectio
     active_ = true;
     return;
   }
-  active_ = connection_.exec(QStringLiteral("begin"), {}, begin) != nullptr;
+  active_ = connection_.begin_transaction(begin);
   connection_.holds_transaction_ = active_;
 }
 

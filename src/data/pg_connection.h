@@ -1,8 +1,10 @@
 // One libpq connection to the data server of network mode, reopened when it drops.
 #pragma once
 
+#include "data/server_settings.h"
 #include "platform/db/recordset.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -28,6 +30,7 @@ struct PgAddress {
   QString name;  // a pg_service.conf service, or else the database name
   QString user;
   QString password;
+  ServerSettings settings;  // TLS and time limits of the station
 };
 
 // The connection texts of network mode, made from what the clerk typed at log-in:
@@ -76,7 +79,10 @@ class PgConnection {
   QString error() const { return error_; }
   // The SQLSTATE of the last refused statement ("23505": a unique key exists already).
   QString error_state() const { return error_state_; }
-  // How often the server could not be reached or the connection was lost.
+  // The server's own words for the last refused statement, without the severity.
+  QString reason() const { return reason_; }
+  // How often the server could not be reached, the connection was lost, or the server was
+  // too busy to answer within the station's time limits (a lock or statement timeout).
   int outages() const { return outages_; }
   // While a transaction is open every statement belongs to it: none reconnects, since a
   // new connection would run the rest outside the transaction.
@@ -90,14 +96,28 @@ class PgConnection {
   QString table_name(unsigned table_oid);
 
  private:
+  friend class PgTransaction;
   bool connect_as(bool as_service);
   bool learn_table(unsigned table_oid);
+  // Sends one statement (or, without parameters and with `script`, a fixed text of several)
+  // and waits for its result at most limit_ms (-1: no limit).
+  PgResultPtr send_and_wait(const QByteArray& sql, const QVariantList& parameters, bool script,
+                            int limit_ms);
+  // How long a statement may go unanswered before the connection is given up.
+  int answer_limit_ms(PgExec mode) const;
+  // Waits for the answer to what was sent; false when none came within limit_ms (-1: no
+  // limit).
+  bool wait_for_answer(int limit_ms);
+  bool begin_transaction(PgExec mode);
 
   PgAddress address_;
   pg_conn* conn_ = nullptr;
   QString error_;
   QString error_state_;
   unsigned citext_oid_ = 0;
+  QString reason_;
+  bool timed_out_ = false;  // the last statement got no answer within its limit
+  QElapsedTimer given_up_;  // since the connection was dropped for want of an answer
   int outages_ = 0;
   bool holds_transaction_ = false;
   friend class PgTransaction;

@@ -2,6 +2,7 @@
 #include "data/pg_rds_factory.h"
 
 #include "data/pg_record_source.h"
+#include "data/server_messages.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sql_shape.h"
 #include "platform/file/fault_point.h"
@@ -41,10 +42,25 @@ PgConnection& PgRdsFactory::connection_for(const QString& dsn) {
     PgAddress address = pg_address(server_, dsn);
     address.user = user_;
     address.password = password_;
+    address.settings = settings_;
     connection_ = std::make_shared<PgConnection>(address);
     dsn_ = dsn;
   }
   return *connection_;
+}
+
+void PgRdsFactory::use_settings(const ServerSettings& settings) {
+  settings_ = settings;
+  // The next statement connects anew with them.
+  if (connection_) earlier_outages_ += connection_->outages();
+  connection_.reset();
+}
+
+void PgRdsFactory::note_failure(const PgConnection& connection) {
+  // Only an answer of the server carries a state; a lost connection is an outage alone.
+  if (connection.error_state().isEmpty()) return;
+  ++refusals_;
+  last_refusal_ = server_refusal_reason(connection.error_state(), connection.reason());
 }
 
 PgResultPtr PgRdsFactory::run_select(PgConnection& connection, const QString& sql, bool* keyed) {
@@ -68,7 +84,7 @@ std::unique_ptr<Recordset> PgRdsFactory::Query(const QString& dsn, const QString
   if (translated.isNull()) return std::make_unique<Recordset>();
   PgConnection& connection = connection_for(dsn);
   if (!returns_rows(translated)) {
-    connection.exec(translated);
+    if (!connection.exec(translated)) note_failure(connection);
     return std::make_unique<Recordset>();
   }
   // A whole table is read when its rows are first asked for: a filter set at once is
@@ -85,7 +101,10 @@ std::unique_ptr<Recordset> PgRdsFactory::Query(const QString& dsn, const QString
   }
   bool keyed = false;
   PgResultPtr result = run_select(connection, translated, &keyed);
-  if (!result) return std::make_unique<Recordset>();
+  if (!result) {
+    note_failure(connection);
+    return std::make_unique<Recordset>();
+  }
   return std::make_unique<Recordset>(
       PgRecordSource::from_result(connection, result.get(), sql, keyed, book_));
 }
@@ -94,7 +113,10 @@ bool PgRdsFactory::Execute(const QString& dsn, const QString& sql) {
   QString why;
   const QString translated = translate_sql(sql, &why, SqlTarget::Postgres);
   if (translated.isNull()) return false;
-  return connection_for(dsn).exec(translated) != nullptr;
+  PgConnection& connection = connection_for(dsn);
+  if (connection.exec(translated)) return true;
+  note_failure(connection);
+  return false;
 }
 
 bool PgRdsFactory::ExecuteAll(const QString& dsn, const QStringList& statements) {
@@ -111,14 +133,15 @@ bool PgRdsFactory::ExecuteAll(const QString& dsn, const QStringList& statements)
   PgConnection& connection = connection_for(dsn);
   if (!join_action(connection)) return false;
   PgTransaction transaction(connection);
-  if (!transaction.active()) return false;
+  bool stored = transaction.active();
   for (const QString& sql : translated) {
-    if (!connection.exec(sql, {}, PgExec::InTransaction)) {
-      drop_action();
-      return false;
-    }
+    if (!stored) break;
+    stored = connection.exec(sql, {}, PgExec::InTransaction) != nullptr;
+    if (!stored) drop_action();
   }
-  return transaction.commit();
+  if (stored && transaction.commit()) return true;
+  note_failure(connection);
+  return false;
 }
 
 int PgRdsFactory::outages() const {

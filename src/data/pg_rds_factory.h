@@ -27,6 +27,9 @@ class PgRdsFactory final : public RdsFactory {
   bool Execute(const QString& dsn, const QString& sql) override;
   bool ExecuteAll(const QString& dsn, const QStringList& statements) override;
   int outages() const override;
+  int refusals() const override { return refusals_; }
+  QString last_refusal() const override { return last_refusal_; }
+  void use_settings(const ServerSettings& settings) override;
   SubmitFailure last_submit_failure() const override { return last_failure_; }
   bool reachable(const QString& dsn) override;
   void BeginAction() override;
@@ -39,6 +42,8 @@ class PgRdsFactory final : public RdsFactory {
   PgConnection& connection_for(const QString& dsn);
   // The result of a translated select: first with the row key when it reads one table.
   PgResultPtr run_select(PgConnection& connection, const QString& sql, bool* keyed);
+  // After a statement that failed: a refusal when the server answered it with a reason.
+  void note_failure(const PgConnection& connection);
 
   QString server_, user_, password_;
   QString dsn_;
@@ -46,6 +51,9 @@ class PgRdsFactory final : public RdsFactory {
   int earlier_outages_ = 0;  // of connections replaced by a change of data-source name
   std::shared_ptr<PgVersionBook> book_ = std::make_shared<PgVersionBook>();
   SubmitFailure last_failure_ = SubmitFailure::None;
+  ServerSettings settings_;
+  int refusals_ = 0;
+  QString last_refusal_;
   // The clerk's action under way: its transaction, once something was submitted.
   bool in_action_ = false;
   bool action_failed_ = false;

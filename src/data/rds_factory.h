@@ -1,6 +1,7 @@
 // The remote data factory of network mode: Query and SubmitChanges on a data server.
 #pragma once
 
+#include "data/server_settings.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -51,6 +52,13 @@ class RdsFactory {
     (void)keep;
     return true;
   }
+  // How often so far the server refused a statement it was sent (a missing grant, a
+  // read-only standby, a recovery conflict), and the last refusal, told in Chinese with the
+  // server's own words: a refused read is never mistaken for no data.
+  virtual int refusals() const { return 0; }
+  virtual QString last_refusal() const { return QString(); }
+  // The station's TLS choice and time limits, for the connections made from now on.
+  virtual void use_settings(const ServerSettings& settings) { (void)settings; }
   // Asks the server whether it answers now.
   virtual bool reachable(const QString& dsn) {
     (void)dsn;

@@ -67,9 +67,10 @@ QString browse_table(Session& session, DbConn& conn, const std::vector<KeyCell>&
 
 // " where c1 = ? and c2 = ?": the key columns compared with the key cells as the recordset's
 // find compares them (letter case aside, an empty cell matching a null), through the index.
-// The values are bound: every press runs the statement prepared for the first.
-void add_current_record_condition(BoundSql& select, Sheet& sheet,
-                                  const std::vector<KeyCell>& keys) {
+// The values are bound: every press runs the statement prepared for the first. The server's
+// key columns ignore letter case by their type.
+void add_current_record_condition(BoundSql& select, Sheet& sheet, const std::vector<KeyCell>& keys,
+                                  bool remote) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const KeyCell& k = keys[i];
     const QString value = key_cell_text(sheet, k);
@@ -78,60 +79,30 @@ void add_current_record_condition(BoundSql& select, Sheet& sheet,
       select.text(QStringLiteral("(") + k.column + QStringLiteral(" is null or "));
     select.text(k.column + QStringLiteral(" = "))
         .value(value)
-        .text(QStringLiteral(" collate nocase"));
+        .text(remote ? QString() : QStringLiteral(" collate nocase"));
     if (value.isEmpty()) select.text(QStringLiteral(")"));
   }
 }
 
-// The data server has no row order of its own to ask by: its rows are read whole and the
-// current record found among them, wrapping around at either end.
-std::unique_ptr<Recordset> browse_loaded(Session& session, DbConn& conn, Sheet& sheet,
-                                         const std::vector<KeyCell>& keys, const QString& select,
-                                         BrowseStep step) {
-  auto rs = open_query(session, conn, select);
-  if (!rs->IsOpen() || rs->RecordCount() == 0) return rs;
-  rs->MoveFirst();
-  const KeyCell& first = keys.front();
-  auto is_current = [&] {
-    for (const KeyCell& k : keys) {
-      if (rs->Text(k.column).compare(key_cell_text(sheet, k), Qt::CaseInsensitive) != 0)
-        return false;
-    }
-    return true;
-  };
-  while (rs->Find(first.column + QStringLiteral("=") + sql_quote(key_cell_text(sheet, first)))) {
-    if (is_current()) break;
-    rs->MoveNext();
-  }
-  // No match ends after the last record, even when the criteria could not be read.
-  if (!rs->Eof() && !is_current()) {
-    rs->MoveLast();
-    rs->MoveNext();
-  }
-  if (step == BrowseStep::Previous) rs->MovePrevious();
-  if (step == BrowseStep::Next) rs->MoveNext();
-  if (rs->Eof()) rs->MoveFirst();
-  if (rs->Bof()) rs->MoveLast();
-  return rs;
-}
-
-// The table's natural order is its row order: the neighbour of a record is asked of the
-// database by rowid, so a press costs the same at a thousand and at a million waybills.
+// The neighbour of a record is asked of the database by the row key that never changes (the
+// rowid locally, the identity column on the server), so a press costs the same at a
+// thousand and at a million waybills, and a record another station edits meanwhile keeps
+// its place. The key is selected as a value of its own: the server hides its key column.
 std::unique_ptr<Recordset> browse_neighbour(Session& session, DbConn& conn, Sheet& sheet,
                                             const std::vector<KeyCell>& keys, const QString& table,
                                             const QString& columns, BrowseStep step) {
-  const BoundSql select(QStringLiteral("select rowid, ") + columns + QStringLiteral(" from ") +
-                        table);
+  const BoundSql select(QStringLiteral("select rowid * 1 as browse_at, ") + columns +
+                        QStringLiteral(" from ") + table);
   auto first_of = [&](BoundSql statement, const QString& order) {
     statement.text(QStringLiteral(" order by rowid ") + order + QStringLiteral(" limit 1"));
     return open_query(session, conn, statement);
   };
   BoundSql current_select = select;
-  add_current_record_condition(current_select, sheet, keys);
+  add_current_record_condition(current_select, sheet, keys, conn.is_remote());
   auto current = first_of(current_select, QStringLiteral("asc"));
   std::unique_ptr<Recordset> rs;
   if (current->IsOpen() && !current->Eof()) {
-    const QVariant at = current->Value(0);
+    const QVariant at(current->Value(0).toLongLong());
     if (step == BrowseStep::Current) rs = std::move(current);
     if (step == BrowseStep::Next)
       rs = first_of(BoundSql(select).text(QStringLiteral(" where rowid > ")).value(at),
@@ -150,7 +121,7 @@ std::unique_ptr<Recordset> browse_neighbour(Session& session, DbConn& conn, Shee
 
 }  // namespace
 
-// Returns the row's identity in its table (its rowid locally), or 0 when nothing was written.
+// Returns the row's key in its table (the rowid locally), or 0 when nothing was written.
 int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step) {
   const std::vector<KeyCell> keys = key_cells(session, conn, sheet.name());
   if (keys.empty()) return 0;
@@ -162,12 +133,7 @@ int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step)
     log_skip(kWhere, sheet.name(), QStringLiteral("no table holds the key columns"));
     return 0;
   }
-  const bool remote = conn.is_remote();
-  const auto rs =
-      remote ? browse_loaded(session, conn, sheet, keys,
-                             QStringLiteral("select ") + columns + QStringLiteral(" from ") + table,
-                             step)
-             : browse_neighbour(session, conn, sheet, keys, table, columns, step);
+  const auto rs = browse_neighbour(session, conn, sheet, keys, table, columns, step);
   if (!rs->IsOpen() || rs->Eof()) return 0;
 
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -178,7 +144,7 @@ int browse_record(Session& session, DbConn& conn, Sheet& sheet, BrowseStep step)
     sheet.range(keys[i].address).set_value(value.isEmpty() ? CellValue() : CellValue::text(value));
   }
   sheet.set_enable_events(true);
-  return remote ? rs->AbsolutePosition() : rs->Value(0).toInt();
+  return rs->Value(0).toInt();
 }
 
 void on_browse_button(Session& session, BrowseStep step) {

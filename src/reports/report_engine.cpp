@@ -254,10 +254,13 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
     const bool fill = passes_kind_test(statement.sql);
     // The key is bound, not written in: a document opened by its number runs the statements
     // already prepared for the one before.
+    const int refusals = server_refusals(session);
+    const int outages = server_outages(session);
     auto result =
         open_query(session, conn,
                    fill ? bind_key_template(statement.sql, parameters) : BoundSql(statement.sql));
     if (!fill) continue;
+    if (!server_filled(session, sheet, refusals, outages)) return 0;
 
     const int count = result->IsOpen() ? result->RecordCount() : 0;
     run.bottom_row = std::max(run.bottom_row, count);
@@ -307,6 +310,21 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
   finish_report_layout(sheet, run);
   remember_written_rows(session, sheet, run);
   return 0;
+}
+
+bool server_filled(Session& session, const Sheet& sheet, int refusals_before, int outages_before) {
+  QString told;
+  if (server_refusals(session) > refusals_before) {
+    told = server_refused_read(sheet.name(), last_server_refusal(session));
+  } else if (server_outages(session) > outages_before) {
+    told = server_unreachable_on_read(sheet.name());
+  } else {
+    return true;
+  }
+  log_skip(kWhere, sheet.name(), QStringLiteral("the data server did not answer a statement"));
+  session.prompts->tell(told, kWaybillTitle, PromptIcon::Critical);
+  session.save_outcome.told = true;
+  return false;
 }
 
 bool server_answers(Session& session, const Sheet& sheet) {

@@ -24,6 +24,11 @@ int run_sheet_queries(Session& session, DbConn& conn, const QString& parameters,
 // document was not read, and the caller leaves the page as it is.
 bool server_answers(Session& session, const Sheet& sheet);
 
+// In network mode, after a statement of the page: false when the server refused it or could
+// not be reached since the counts were taken; the clerk is told why (with the server's own
+// words for a refusal), and the caller stops filling the page.
+bool server_filled(Session& session, const Sheet& sheet, int refusals_before, int outages_before);
+
 // Writes a stored field value into a cell as a load places it.
 void place_stored_value(Sheet& sheet, CellPos at, const QVariant& value, FieldType type);
 

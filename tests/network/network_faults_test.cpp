@@ -9,6 +9,7 @@
 #include "document/cell_save.h"
 #include "document/open_document.h"
 #include "document/page_save.h"
+#include "network_clerk.h"
 #include "pg_server.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -133,26 +134,9 @@ class NetworkFaultsTest : public ::testing::Test {
   }
 
   // A clerk logged in with 网络运行 and the waybill page open, per-cell saving.
-  struct Clerk {
-    Session session;
-    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
-  };
+  using Clerk = test::NetworkClerk;
   std::unique_ptr<Clerk> clerk_on_waybill(std::shared_ptr<Prompts> prompts = nullptr) const {
-    auto clerk = std::make_unique<Clerk>();
-    Session& session = clerk->session;
-    session.set_station_folder(folder());
-    if (!log_in(session, network_login()).succeeded) return nullptr;
-    session.set_conn = open_connection(session, session.set_db_path);
-    session.prompts = prompts ? prompts : clerk->prompts;
-    UserList users;
-    if (!users.load(folder() + '/' + kUserListName)) return nullptr;
-    session.start_station = users.start_station();
-    connect_page_events(session, session.Spreadsheet1);
-    if (!open_document(session, kWaybillDocument)) return nullptr;
-    session.sheet_edit_mode = kEditGuardArmed;
-    session.Spreadsheet1.user_focus_in();
-    set_check2(session, false);
-    return clerk;
+    return test::network_clerk(folder(), network_login(), std::move(prompts));
   }
 
   static void type(Session& session, const QString& address, const QString& text) {

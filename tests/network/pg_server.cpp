@@ -26,6 +26,16 @@ QString os_user() {
 
 }  // namespace
 
+bool hand_to_server_user(const QString& path, QString* why) {
+  if (!as_root()) return true;
+  const passwd* postgres = getpwnam("postgres");
+  if (!postgres || chown(path.toUtf8().constData(), postgres->pw_uid, postgres->pw_gid)) {
+    *why = QStringLiteral("no postgres user to run the server as");
+    return false;
+  }
+  return true;
+}
+
 bool PgServer::binaries_missing() {
   return !QFileInfo(kBin + "initdb").isExecutable() || !QFileInfo(kBin + "pg_ctl").isExecutable();
 }
@@ -52,14 +62,7 @@ bool PgServer::prepare_folder() {
     why_ = QStringLiteral("no temporary folder");
     return false;
   }
-  if (as_root()) {
-    const passwd* postgres = getpwnam("postgres");
-    if (!postgres || chown(dir_.path().toUtf8().constData(), postgres->pw_uid, postgres->pw_gid)) {
-      why_ = QStringLiteral("no postgres user to run the server as");
-      return false;
-    }
-  }
-  return true;
+  return hand_to_server_user(dir_.path(), &why_);
 }
 
 PgServer::PgServer(const PgServer& primary, bool) {
@@ -93,7 +96,8 @@ PgServer::PgServer() {
 
 bool PgServer::start() {
   const QString server_options = "-k " + dir_.path() + " -p " + port_ +
-                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off";
+                                 " -c listen_addresses= -c fsync=off -c full_page_writes=off " +
+                                 extra_options_;
   return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-o", server_options,
               "-l", dir_.filePath(QStringLiteral("server.log")), "-w", "start"});
 }
@@ -101,6 +105,11 @@ bool PgServer::start() {
 bool PgServer::stop() {
   return run({kBin + "pg_ctl", "-D", dir_.filePath(QStringLiteral("data")), "-m", "immediate", "-w",
               "stop"});
+}
+
+bool PgServer::restart_with(const QString& options) {
+  extra_options_ = options;
+  return stop() && start();
 }
 
 PgServer::~PgServer() {

@@ -1,5 +1,5 @@
 // A throwaway PostgreSQL server for the tests: its own data folder, a unix socket in a
-// temporary folder, no TCP, stopped and removed at the end.
+// temporary folder, no TCP unless restarted with it, stopped and removed at the end.
 #pragma once
 
 #include <QString>
@@ -8,6 +8,10 @@
 #include <memory>
 
 namespace vemo::test {
+
+// Hands a file or folder to the user the server runs as (the postgres user when running as
+// root); false with *why when there is no such user.
+bool hand_to_server_user(const QString& path, QString* why);
 
 class PgServer {
  public:
@@ -33,6 +37,10 @@ class PgServer {
   bool start();
   // Creates an empty database; false with why() on failure.
   bool create_database(const QString& name);
+  // Stops the server and starts it again with these server options added ("-c ssl=on"…).
+  bool restart_with(const QString& options);
+  // Runs a command as the server's user (as the postgres user when running as root).
+  bool run_as_server_user(const QStringList& command) { return run(command); }
 
  private:
   bool run(const QStringList& command);
@@ -40,6 +48,7 @@ class PgServer {
 
   QTemporaryDir dir_;
   QString port_;
+  QString extra_options_;
   bool ok_ = false;
   QString why_;
 };
