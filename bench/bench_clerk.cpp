@@ -206,7 +206,8 @@ std::vector<Row> bench_station(const QString& folder) {
   // these runs and given back after (the trigger and the column, as a migration adds them).
   for (const char* table : {"yswtd1", "yswtd2"}) {
     raw.run(QByteArray("drop trigger ").append(table).append("_count_change").constData());
-    raw.run(QByteArray("alter table ").append(table).append(" drop column row_changes").constData());
+    raw.run(
+        QByteArray("alter table ").append(table).append(" drop column row_changes").constData());
   }
   rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
                   measure(

@@ -84,8 +84,7 @@ const StatementColumns& columns_of(const CachedStatement& statement, int first,
 class RowReader {
  public:
   // Rows of `table` read while a page is filled are entered in *page_rows.
-  RowReader(const CachedStatement& statement, bool keyed, const QString& table,
-            SeenRows* page_rows)
+  RowReader(const CachedStatement& statement, bool keyed, const QString& table, SeenRows* page_rows)
       : use_(statement),
         statement_(statement.get()),
         keyed_(keyed),

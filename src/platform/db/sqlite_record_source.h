@@ -55,7 +55,7 @@ class SqliteRecordSource final : public RecordSource {
   QString load_sql_;    // for table sources; the first column is the rowid
   bool keyed_ = false;  // rows carry their rowid
   std::vector<FieldInfo> fields_;
-  int counter_ = -1;  // the result column of the row's change counter, -1 without one
+  int counter_ = -1;               // the result column of the row's change counter, -1 without one
   std::vector<Record> preloaded_;  // rows of a statement run at open
   bool has_preloaded_ = false;
   QString error_;
