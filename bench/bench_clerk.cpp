@@ -194,13 +194,11 @@ std::vector<Row> bench_station(const QString& folder) {
   clerk.type(number_cell, number);
 
   // The page rules tick 手动存盘 again after each edit; the clerk unticks it each time.
-  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"),
-                  measure(
-                      [&](int i) {
-                        session.form1.Check2 = false;
-                        clerk.type(amount_cell, QString::number(i % 40 + 2));
-                      },
-                      kRuns),
+  auto committed_edit = [&](int i) {
+    session.form1.Check2 = false;
+    clerk.type(amount_cell, QString::number(i % 40 + 2));
+  };
+  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"), measure(committed_edit, kRuns),
                   measure(bare_update, kRuns)});
   // The same edit without the change check: the waybill tables' counters are taken away for
   // these runs and given back after (the trigger and the column, as a migration adds them).
@@ -210,13 +208,7 @@ std::vector<Row> bench_station(const QString& folder) {
         QByteArray("alter table ").append(table).append(" drop column row_changes").constData());
   }
   rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
-                  measure(
-                      [&](int i) {
-                        session.form1.Check2 = false;
-                        clerk.type(amount_cell, QString::number(i % 40 + 2));
-                      },
-                      kRuns),
-                  measure(bare_update, kRuns)});
+                  measure(committed_edit, kRuns), measure(bare_update, kRuns)});
   QString why;
   if (!add_change_counters(*session.main_conn.local, &why))
     std::fprintf(stderr, "change counters not given back: %s\n", qPrintable(why));

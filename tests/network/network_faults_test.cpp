@@ -470,6 +470,15 @@ struct ThreePartSave {
   QString bz = QStringLiteral("三处修改");
   QString line1 = QStringLiteral("41");
   QString line2 = QStringLiteral("42");
+
+  // Opens the waybill in manual-save mode and types the three; nothing is stored yet.
+  void type_on(Session& session, const QString& number) const {
+    set_check2(session, true);
+    test::type_into(session.Spreadsheet1, "M2", number);
+    test::type_into(session.Spreadsheet1, "D20", bz);
+    test::type_into(session.Spreadsheet1, "D11", line1);
+    test::type_into(session.Spreadsheet1, "D12", line2);
+  }
 };
 
 QString page_state_sql(const QString& number) {
@@ -487,13 +496,9 @@ TEST_F(NetworkFaultsTest, APageSaveRefusedInItsLastPartStoresNothing) {
   auto clerk = clerk_on_waybill();
   ASSERT_TRUE(clerk);
   Session& session = clerk->session;
-  set_check2(session, true);
-  type(session, "M2", number);
   const QStringList before = server_rows(page_state_sql(number));
   const ThreePartSave typed;
-  type(session, "D20", typed.bz);
-  type(session, "D11", typed.line1);
-  type(session, "D12", typed.line2);
+  typed.type_on(session, number);
   // Another station changes the second line meanwhile: the save's last part is refused.
   PgRdsFactory other("http://" + server_->socket_dir());
   ASSERT_TRUE(other.Execute("DSN=" + kDatabase, "update yswtd2 set hwbz = '乙站改' where ysth = '" +
@@ -525,13 +530,9 @@ TEST_F(NetworkFaultsTest, TheServerStoppedAtAnyWriteOfAPageSaveLeavesTheOldPage)
     auto clerk = clerk_on_waybill();
     ASSERT_TRUE(clerk);
     Session& session = clerk->session;
-    set_check2(session, true);
-    type(session, "M2", number);
     const QStringList before = server_rows(page_state_sql(number));
     const ThreePartSave typed;
-    type(session, "D20", typed.bz);
-    type(session, "D11", typed.line1);
-    type(session, "D12", typed.line2);
+    typed.type_on(session, number);
     set_fault_action([&] { server_->stop(); });
     set_fault_point("server.write#" + QString::number(part));
     save_page(session, session.main_conn, session.Spreadsheet1);
