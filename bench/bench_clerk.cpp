@@ -201,17 +201,30 @@ std::vector<Row> bench_station(const QString& folder) {
   rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"), measure(committed_edit, kRuns),
                   measure(bare_update, kRuns)});
   // The same edit without the change check: the waybill tables' counters are taken away for
-  // these runs and given back after (the trigger and the column, as a migration adds them).
+  // these runs and given back after (the trigger and the column, as a migration adds them),
+  // by a clerk logged in meanwhile, whose statements know the tables as they are then.
   for (const char* table : {"yswtd1", "yswtd2"}) {
     raw.run(QByteArray("drop trigger ").append(table).append("_count_change").constData());
     raw.run(
         QByteArray("alter table ").append(table).append(" drop column row_changes").constData());
   }
-  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
-                  measure(committed_edit, kRuns), measure(bare_update, kRuns)});
-  QString why;
-  if (!add_change_counters(*session.main_conn.local, &why))
-    std::fprintf(stderr, "change counters not given back: %s\n", qPrintable(why));
+  {
+    Clerk plain;
+    if (plain.log_in_at(folder)) {
+      plain.type(number_cell, number);
+      rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
+                      measure(
+                          [&](int i) {
+                            plain.session.form1.Check2 = false;
+                            plain.type(amount_cell, QString::number(i % 40 + 2));
+                          },
+                          kRuns),
+                      measure(bare_update, kRuns)});
+      QString why;
+      if (!add_change_counters(*plain.session.main_conn.local, &why))
+        std::fprintf(stderr, "change counters not given back: %s\n", qPrintable(why));
+    }
+  }
   clerk.type(number_cell, number);  // the page reads the counters anew
 
   // Manual mode stores nothing: its baseline is the same value written into the page
