@@ -169,6 +169,7 @@ void BM_SavePage(benchmark::State& state) {
     session->Spreadsheet1.range(QStringLiteral("D20:M20"))
         .set_value(QStringLiteral("页%1").arg(++i));
     session->Spreadsheet1.set_enable_events(true);
+    session->sheet_saved = false;  // as typing in manual mode leaves it
     save_page(*session, session->main_conn, session->Spreadsheet1);
   }
 }
