@@ -194,12 +194,14 @@ std::vector<Row> bench_station(const QString& folder) {
   clerk.type(number_cell, number);
 
   // The page rules tick 手动存盘 again after each edit; the clerk unticks it each time.
-  auto committed_edit = [&](int i) {
-    session.form1.Check2 = false;
-    clerk.type(amount_cell, QString::number(i % 40 + 2));
+  auto committed_edit_by = [&](Clerk& who) {
+    return [&who, &amount_cell](int i) {
+      who.session.form1.Check2 = false;
+      who.type(amount_cell, QString::number(i % 40 + 2));
+    };
   };
-  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"), measure(committed_edit, kRuns),
-                  measure(bare_update, kRuns)});
+  rows.push_back({QStringLiteral("提交一个单元格（逐格存盘）"),
+                  measure(committed_edit_by(clerk), kRuns), measure(bare_update, kRuns)});
   // The same edit without the change check: the waybill tables' counters are taken away for
   // these runs and given back after (the trigger and the column, as a migration adds them),
   // by a clerk logged in meanwhile, whose statements know the tables as they are then.
@@ -213,13 +215,7 @@ std::vector<Row> bench_station(const QString& folder) {
     if (plain.log_in_at(folder)) {
       plain.type(number_cell, number);
       rows.push_back({QStringLiteral("提交一个单元格（逐格存盘，无修改计数）"),
-                      measure(
-                          [&](int i) {
-                            plain.session.form1.Check2 = false;
-                            plain.type(amount_cell, QString::number(i % 40 + 2));
-                          },
-                          kRuns),
-                      measure(bare_update, kRuns)});
+                      measure(committed_edit_by(plain), kRuns), measure(bare_update, kRuns)});
       QString why;
       if (!add_change_counters(*plain.session.main_conn.local, &why))
         std::fprintf(stderr, "change counters not given back: %s\n", qPrintable(why));
